@@ -1,0 +1,117 @@
+#include "documents/Child.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+QFont memoFont(const QWidget &editor) {
+    // Scintilla sizes fonts in points; 13 pixels is what the character height asks for.
+    const qreal points = 13.0 * 72.0 / editor.logicalDpiY();
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(points);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSizeF(points);
+    }
+    return font;
+}
+
+} // namespace
+
+void ConfigurePlainEditor(QsciScintilla &editor) {
+    editor.setUtf8(true);
+    editor.setEolMode(QsciScintilla::EolWindows);
+    editor.setWrapMode(QsciScintilla::WrapNone);
+    editor.setFont(memoFont(editor));
+    editor.setMargins(0);
+    // Both scroll bars; the horizontal one follows the longest line seen.
+    editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+}
+
+TChildForm::TChildForm(QWidget *parent)
+    : QMdiSubWindow(parent)
+    , Memo(new QsciScintilla)
+    , Timer1(new QTimer(this)) {
+    ConfigurePlainEditor(*Memo);
+    setWidget(Memo);
+    setFocusProxy(Memo);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.png")));
+    resize(435, 300);
+
+    Memo->installEventFilter(this);
+    Memo->viewport()->installEventFilter(this);
+    connect(Timer1, &QTimer::timeout, this, &TChildForm::Timer1Timer);
+
+    FormCreate();
+}
+
+void TChildForm::FormCreate() {
+    DisplayCounters();
+    ArmRefresh();
+}
+
+void TChildForm::ArmRefresh() {
+    Timer1->start(10);
+}
+
+void TChildForm::Timer1Timer() {
+    Timer1->stop();
+    DisplayCounters();
+}
+
+void TChildForm::MemoKeyUp() {
+    DisplayCounters();
+}
+
+void TChildForm::MemoMouseUp() {
+    DisplayCounters();
+}
+
+void TChildForm::DisplayCounters() {
+    // The selection's later end, whichever way it was made; the column is counted in
+    // characters from the start of the line that holds it.
+    const long end = Memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const long line = Memo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                          static_cast<unsigned long>(end));
+    const long lineStart = Memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                               static_cast<unsigned long>(line));
+    const long column = Memo->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS,
+                                            static_cast<unsigned long>(lineStart), end);
+    setWindowTitle(WindowLabel +
+                   QStringLiteral(" Row: %1 Column: %2").arg(line + 1).arg(column + 1));
+}
+
+bool TChildForm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Memo || watched == Memo->viewport()) {
+        // Only a key's real release: X11 also reports one for each auto-repeat.
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            MemoKeyUp();
+        else if (event->type() == QEvent::MouseButtonRelease)
+            MemoMouseUp();
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void TChildForm::closeEvent(QCloseEvent *event) {
+    TCloseAction action = TCloseAction::Minimize;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == TCloseAction::Minimize) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
+    setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow::closeEvent(event);
+}

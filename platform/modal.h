@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+// Every modal dialog and message box of the program is run through here, so that a test can
+// answer it in place instead of through a nested event loop.
+namespace Modal {
+
+// Runs the dialog modally and returns its result (QDialog::Accepted or Rejected).
+int Exec(QDialog &dialog);
+
+using Answerer = std::function<int(QDialog &dialog)>;
+
+// For tests: every dialog is handed to the answerer instead of being run, until an empty
+// answerer is set again.
+void SetAnswerer(Answerer answerer);
+
+} // namespace Modal

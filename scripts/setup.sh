@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what Corvane needs from Debian's packages (only what is missing), then configures
+# and builds it in build/. With --tests it also installs what the test suite needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake make g++ pkgconf qt6-base-dev libqscintilla2-qt6-dev fonts-liberation fonts-dejavu-core)
+if [[ "${1:-}" == "--tests" ]]; then
+    packages+=(xvfb xauth xdotool xclip util-linux)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$(nproc)"

@@ -1,0 +1,66 @@
+# Shared steps of the end-to-end tests: they drive the real executable in a real X window
+# (run under xvfb-run) with xdotool, through its menus by their mnemonics, as a person would.
+
+set -euo pipefail
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Corvane from a copy beside a fresh work folder, so that its settings file is the
+# test's own. Sets $corvane_pid, $corvane_window and $work.
+start_corvane() {
+    local executable=$1
+    work=$(mktemp -d)
+    trap 'kill "$corvane_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+    cp "$executable" "$work/corvane"
+    (cd "$work" && exec ./corvane >"$work/corvane.log" 2>&1) &
+    corvane_pid=$!
+    corvane_window=$(xdotool search --sync --onlyvisible --name '^Tollbrook$' | head -n 1)
+    [[ -n "$corvane_window" ]] || fail "no main window"
+    xdotool windowfocus --sync "$corvane_window"
+    settle
+}
+
+# Gives the program time to handle what it was sent.
+settle() {
+    sleep "${1:-0.4}"
+}
+
+# Presses keys one after the other, e.g. `keys alt+f n`.
+keys() {
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        settle 0.25
+    done
+}
+
+type_text() {
+    xdotool type --delay 30 "$1"
+    settle
+}
+
+# The text the program put on the clipboard.
+clipboard() {
+    xclip -selection clipboard -o
+}
+
+# Waits for Corvane to end and checks that it ended cleanly.
+expect_clean_exit() {
+    local status=0
+    for _ in $(seq 50); do
+        kill -0 "$corvane_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$corvane_pid" 2>/dev/null && fail "Corvane did not exit"
+    wait "$corvane_pid" || status=$?
+    [[ $status -eq 0 ]] || fail "Corvane exited with status $status: $(cat "$work/corvane.log")"
+}
+
+# Keeps a picture of the screen beside the test's logs, for a person to look at.
+screenshot() {
+    if command -v import >/dev/null; then
+        import -window root "$1" || true
+    fi
+}

@@ -1,0 +1,88 @@
+#include "tests/support/scripted_dialogs.h"
+
+#include "platform/message_box.h"
+#include "platform/modal.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+ScriptedDialogs::ScriptedDialogs() {
+    Modal::SetAnswerer([this](QDialog &dialog) { return answer(dialog); });
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    Modal::SetAnswerer({});
+}
+
+void ScriptedDialogs::chooseFile(const QString &name) {
+    m_answers.enqueue({true, name, m_nextFilter});
+    m_nextFilter.clear();
+}
+
+void ScriptedDialogs::cancelFileDialog() {
+    m_answers.enqueue({false, QString(), m_nextFilter});
+    m_nextFilter.clear();
+}
+
+void ScriptedDialogs::selectFilter(const QString &filter) {
+    m_nextFilter = filter;
+}
+
+QStringList ScriptedDialogs::messages() const {
+    QStringList texts;
+    for (const Shown &box : shown) {
+        if (box.kind == Kind::Message)
+            texts.append(box.text);
+    }
+    return texts;
+}
+
+QStringList ScriptedDialogs::errors() const {
+    QStringList texts;
+    for (const Shown &box : shown) {
+        if (box.kind == Kind::Error)
+            texts.append(box.text);
+    }
+    return texts;
+}
+
+QList<ScriptedDialogs::Shown> ScriptedDialogs::fileDialogs() const {
+    QList<Shown> dialogs;
+    for (const Shown &box : shown) {
+        if (box.kind == Kind::OpenDialog || box.kind == Kind::SaveDialog)
+            dialogs.append(box);
+    }
+    return dialogs;
+}
+
+int ScriptedDialogs::answer(QDialog &dialog) {
+    if (auto *box = qobject_cast<MessageBox *>(&dialog)) {
+        shown.append({Kind::Message, box->text(), box->windowTitle(), {}, QMessageBox::NoIcon});
+        return QDialog::Accepted;
+    }
+    if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+        shown.append({Kind::Error, box->text(), box->windowTitle(), {}, box->icon()});
+        return QMessageBox::Ok;
+    }
+    if (auto *fileDialog = qobject_cast<QFileDialog *>(&dialog)) {
+        auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const Kind kind = fileDialog->acceptMode() == QFileDialog::AcceptOpen ? Kind::OpenDialog
+                                                                              : Kind::SaveDialog;
+        shown.append({kind, nameBox ? nameBox->text() : QString(), fileDialog->windowTitle(),
+                      fileDialog->selectedNameFilter(), QMessageBox::NoIcon});
+        if (m_answers.isEmpty())
+            return QDialog::Rejected;
+        const Answer next = m_answers.dequeue();
+        if (!next.filter.isEmpty())
+            fileDialog->selectNameFilter(next.filter);
+        if (!next.accept)
+            return QDialog::Rejected;
+        fileDialog->setResult(QDialog::Rejected);
+        fileDialog->selectFile(next.name);
+        // What its OK button does: QFileDialog::accept is protected, but it is a slot.
+        QMetaObject::invokeMethod(fileDialog, "accept", Qt::DirectConnection);
+        return fileDialog->result();
+    }
+    shown.append({Kind::Unexpected, dialog.windowTitle(), dialog.windowTitle(), {}, {}});
+    return QDialog::Rejected;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// Answers the program's modal dialogs in place of a person, without a nested event loop, and
+// records what each one showed. Installed for its lifetime.
+class ScriptedDialogs {
+public:
+    enum class Kind { Message, Error, OpenDialog, SaveDialog, Unexpected };
+
+    struct Shown {
+        Kind kind;
+        QString text;   // a box's text, or a file dialog's file name box as it was shown
+        QString title;  // the window caption
+        QString filter; // a file dialog's chosen filter as it was shown
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs();
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    // The next file dialog is answered with this name, typed into its file name box and
+    // accepted the way its OK button accepts it.
+    void chooseFile(const QString &name);
+    // The next file dialog is cancelled.
+    void cancelFileDialog();
+    // Before answering, the next file dialog switches to this filter (as a person would).
+    void selectFilter(const QString &filter);
+
+    QList<Shown> shown;
+    // Texts of the plain message boxes, in order.
+    QStringList messages() const;
+    // Texts of the error reports, in order.
+    QStringList errors() const;
+    // File dialogs shown, in order (open and save).
+    QList<Shown> fileDialogs() const;
+    // File dialog answers not used yet.
+    qsizetype pendingAnswers() const { return m_answers.size(); }
+
+private:
+    struct Answer {
+        bool accept;
+        QString name;
+        QString filter;
+    };
+    int answer(class QDialog &dialog);
+    QQueue<Answer> m_answers;
+    QString m_nextFilter;
+};

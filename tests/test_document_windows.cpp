@@ -1,0 +1,279 @@
+#include "documents/Child.h"
+#include "frame/main2.h"
+#include "tests/support/memo_bytes.h"
+#include "tests/support/test_main.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// The Window menu's document entries, as Qt shows them (after the three fixed items).
+QStringList windowEntries(const TMainForm2 &frame) {
+    QStringList captions;
+    const QList<QAction *> actions = frame.Window1->actions();
+    for (qsizetype i = 3; i < actions.size(); ++i)
+        captions.append(actions[i]->text());
+    return captions;
+}
+
+QAction *windowEntry(const TMainForm2 &frame, qsizetype index) {
+    return frame.Window1->actions().value(3 + index);
+}
+
+} // namespace
+
+class TestDocumentWindows : public QObject {
+    Q_OBJECT
+
+    TMainForm2 *frame = nullptr;
+
+    TChildForm *newDocument() {
+        frame->New1->trigger();
+        return frame->ActiveMDIChild();
+    }
+
+private Q_SLOTS:
+    void init() {
+        frame = new TMainForm2;
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+    }
+    void cleanup() { delete frame; }
+
+    void firstNewOfARun() {
+        QCOMPARE(windowEntries(*frame), QStringList());
+        TChildForm *child = newDocument();
+        QVERIFY(child);
+        // The refresh has not fired yet: the caption is still the untitled name.
+        QCOMPARE(child->windowTitle(), QStringLiteral("untitled1"));
+        QCOMPARE(child->FileName, QStringLiteral("untitled1"));
+        QCOMPARE(child->WindowLabel, QStringLiteral("1:untitled1"));
+        QCOMPARE(child->Tag, 0);
+        QCOMPARE(frame->WindowList, QStringList{QStringLiteral("1:untitled1")});
+        QCOMPARE(windowEntries(*frame), QStringList{QStringLiteral("1:untitled1")});
+        QCOMPARE(child->size(), QSize(435, 300));
+        QVERIFY(child->isVisible());
+        QTRY_COMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
+    }
+
+    void numbersAreNeverReused() {
+        for (int i = 0; i < 3; ++i)
+            newDocument();
+        frame->Close1->trigger(); // untitled3
+        frame->Close1->trigger(); // untitled2
+        TChildForm *child = newDocument();
+        QCOMPARE(child->FileName, QStringLiteral("untitled4"));
+        QCOMPARE(child->WindowLabel, QStringLiteral("4:untitled4"));
+        QCOMPARE(child->Tag, 3);
+        QCOMPARE(frame->WindowList.size(), 4);
+        QCOMPARE(windowEntries(*frame),
+                 (QStringList{QStringLiteral("1:untitled1"), QStringLiteral("4:untitled4")}));
+    }
+
+    void captionShowsRowAndColumn_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("abc") << "abc"
+                             << "1:untitled1 Row: 1 Column: 4";
+        QTest::newRow("after Enter") << "abc\r"
+                                     << "1:untitled1 Row: 2 Column: 1";
+        QTest::newRow("a tab counts one") << "\tx"
+                                          << "1:untitled1 Row: 1 Column: 3";
+        QTest::newRow("a two-byte character counts one")
+            << QString::fromUtf8("\u00e9a") << "1:untitled1 Row: 1 Column: 3";
+        QTest::newRow("third line") << "a\rb\rcd"
+                                    << "1:untitled1 Row: 3 Column: 3";
+    }
+    void captionShowsRowAndColumn() {
+        QFETCH(QString, typed);
+        QFETCH(QString, caption);
+        TChildForm *child = newDocument();
+        TypeText(child->Memo, typed);
+        QCOMPARE(child->windowTitle(), caption);
+    }
+
+    void editorAsAPlainTextEditor() {
+        TChildForm *child = newDocument();
+        QsciScintilla *memo = child->Memo;
+        QVERIFY(memo->hasFocus());
+        QTest::keyClicks(memo, QStringLiteral("a\tb"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QStringLiteral("c"));
+        // Tab stays in the editor; Enter inserts CR LF.
+        QCOMPARE(MemoBytes(child), QByteArray("a\tb\r\nc"));
+        QCOMPARE(memo->wrapMode(), QsciScintilla::WrapNone);
+        QCOMPARE(memo->lexer(), nullptr);
+        for (unsigned long margin = 0; margin < 5; ++margin)
+            QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin), 0L);
+        QVERIFY(memo->isUtf8());
+        QVERIFY(memo->SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTHTRACKING));
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        const QFontInfo font(memo->font());
+        QVERIFY(font.fixedPitch());
+        QVERIFY2(qAbs(font.pixelSize() - 13) <= 1, qPrintable(QString::number(font.pixelSize())));
+
+        // More than one level of undo: two separate edits, undone one after the other.
+        memo->setCursorPosition(0, 0);
+        QTest::keyClicks(memo, QStringLiteral("z"));
+        memo->setCursorPosition(1, 2);
+        QTest::keyClicks(memo, QStringLiteral("y"));
+        memo->undo();
+        QCOMPARE(MemoBytes(child), QByteArray("za\tb\r\nc"));
+        memo->undo();
+        QCOMPARE(MemoBytes(child), QByteArray("a\tb\r\nc"));
+    }
+
+    void selectionShowsItsLaterEnd() {
+        TChildForm *child = newDocument();
+        QTest::keyClicks(child->Memo, QStringLiteral("abcd"));
+        // Selected from right to left: the caret blinks at column 3, the later end is column 5.
+        QTest::keyClick(child->Memo, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(child->Memo, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 5"));
+
+        // Backwards over several lines: counted from the start of the later end's line.
+        QTest::keyClick(child->Memo, Qt::Key_End);
+        QTest::keyClick(child->Memo, Qt::Key_Return);
+        QTest::keyClicks(child->Memo, QStringLiteral("ef"));
+        QTest::keyClick(child->Memo, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 2 Column: 3"));
+    }
+
+    void mouseReleaseUpdatesTheCaption() {
+        TChildForm *child = newDocument();
+        QTest::keyClicks(child->Memo, QStringLiteral("first\rsecond"));
+        child->Memo->setCursorPosition(0, 2); // moves the caret without updating the caption
+        QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 2 Column: 7"));
+        QTest::mouseClick(child->Memo->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+        QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 2 Column: 7"));
+        const auto x =
+            child->Memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L);
+        const auto y =
+            child->Memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L);
+        const QPoint start(static_cast<int>(x), static_cast<int>(y) + 3);
+        QTest::mouseClick(child->Memo->viewport(), Qt::LeftButton, {}, start);
+        QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
+    }
+
+    void autoRepeatReleasesDoNotCount() {
+        TChildForm *child = newDocument();
+        QTest::keyClicks(child->Memo, QStringLiteral("ab"));
+        child->Memo->setCursorPosition(0, 0);
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(child->Memo, &repeat);
+        QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 3"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(child->Memo, &release);
+        QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
+    }
+
+    void windowEntryBringsItsWindowToTheFront() {
+        TChildForm *first = newDocument();
+        TChildForm *second = newDocument();
+        TChildForm *third = newDocument();
+        first->showMinimized();
+        frame->ClientArea->setActiveSubWindow(third);
+        QCOMPARE(frame->ActiveMDIChild(), third);
+
+        windowEntry(*frame, 0)->trigger();
+        QCOMPARE(frame->ActiveMDIChild(), first);
+        QVERIFY(!first->isMinimized());
+        windowEntry(*frame, 1)->trigger();
+        QCOMPARE(frame->ActiveMDIChild(), second);
+        QCOMPARE(frame->MDIChildren(), (QList<TChildForm *>{second, first, third}));
+    }
+
+    void renameRelabelsAndKeepsTheNumber() {
+        TChildForm *first = newDocument();
+        TChildForm *second = newDocument();
+        const QString captionBefore = first->windowTitle();
+        frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/a.txt"));
+
+        QCOMPARE(first->FileName, QStringLiteral("/tmp/a.txt"));
+        QCOMPARE(first->WindowLabel, QStringLiteral("1:/tmp/a.txt"));
+        QCOMPARE(first->Tag, 0);
+        QCOMPARE(frame->WindowList,
+                 (QStringList{QStringLiteral("1:untitled1"), QStringLiteral("2:untitled2"),
+                              QStringLiteral("1:/tmp/a.txt")}));
+        QCOMPARE(windowEntries(*frame),
+                 (QStringList{QStringLiteral("2:untitled2"), QStringLiteral("1:/tmp/a.txt")}));
+        // The caption waits for the refresh its caller arms.
+        QCOMPARE(first->windowTitle(), captionBefore);
+
+        // A second rename finds the window by its current label.
+        frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/b.txt"));
+        QCOMPARE(first->WindowLabel, QStringLiteral("1:/tmp/b.txt"));
+        QCOMPARE(windowEntries(*frame),
+                 (QStringList{QStringLiteral("2:untitled2"), QStringLiteral("1:/tmp/b.txt")}));
+
+        // Its new entry still reaches it.
+        QCOMPARE(frame->ActiveMDIChild(), second);
+        windowEntry(*frame, 1)->trigger();
+        QCOMPARE(frame->ActiveMDIChild(), first);
+
+        // An unknown label changes nothing.
+        const QStringList listBefore = frame->WindowList;
+        frame->Change_filename(QStringLiteral("9:nothing"), QStringLiteral("/tmp/c.txt"));
+        QCOMPARE(frame->WindowList, listBefore);
+        QCOMPARE(second->FileName, QStringLiteral("untitled2"));
+    }
+
+    void labelsWithAmpersandsShowAsWritten() {
+        TChildForm *first = newDocument();
+        TChildForm *second = newDocument();
+        frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/R&D.txt"));
+        QCOMPARE(first->WindowLabel, QStringLiteral("1:/tmp/R&D.txt"));
+        QAction *entry = windowEntry(*frame, 1);
+        QCOMPARE(entry->text(), QStringLiteral("1:/tmp/R&&D.txt")); // shown as 1:/tmp/R&D.txt
+        QCOMPARE(entry->iconText(), QStringLiteral("1:/tmp/R&D.txt"));
+
+        entry->trigger();
+        QCOMPARE(frame->ActiveMDIChild(), first);
+        frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/x&&y.txt"));
+        QCOMPARE(first->WindowLabel, QStringLiteral("1:/tmp/x&&y.txt"));
+        QCOMPARE(windowEntries(*frame),
+                 (QStringList{QStringLiteral("2:untitled2"), QStringLiteral("1:/tmp/x&&&&y.txt")}));
+        first->close();
+        QCOMPARE(windowEntries(*frame), QStringList{QStringLiteral("2:untitled2")});
+        QCOMPARE(frame->ActiveMDIChild(), second);
+    }
+
+    void closingRemovesTheClosingWindowsOwnEntry() {
+        QPointer<TChildForm> first = newDocument();
+        TChildForm *second = newDocument();
+        QPointer<TChildForm> third = newDocument();
+        frame->ClientArea->setActiveSubWindow(first);
+
+        // Closed by its own close box while another window is active.
+        third->close();
+
+        QCOMPARE(windowEntries(*frame),
+                 (QStringList{QStringLiteral("1:untitled1"), QStringLiteral("2:untitled2")}));
+        QCOMPARE(frame->WindowList.size(), 3);
+        QTRY_VERIFY(third.isNull()); // destroyed once closed
+        QCOMPARE(frame->ActiveMDIChild(), first.data());
+        QCOMPARE(second->WindowLabel, QStringLiteral("2:untitled2"));
+    }
+
+    void activeWindowStaysKnownWhileAnotherWindowHasTheFocus() {
+        newDocument();
+        TChildForm *second = newDocument();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(frame->ActiveMDIChild(), second);
+        QTest::keyClicks(second->Memo, QStringLiteral("abc"));
+        second->Memo->selectAll();
+        frame->SpeedButton4->click();
+        QCOMPARE(MemoBytes(second), QByteArray());
+    }
+};
+
+CORVANE_TEST_MAIN(TestDocumentWindows)
+#include "test_document_windows.moc"

@@ -1,0 +1,241 @@
+#include "documents/Child.h"
+#include "frame/main2.h"
+#include "platform/error_report.h"
+#include "platform/platform_error.h"
+#include "tests/support/memo_bytes.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_main.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace {
+
+// Every menu item as "<depth>|<caption>|<object name>", separators as "-"; none may have a
+// keyboard shortcut.
+void flattenMenu(const QMenu *menu, int depth, QStringList &items) {
+    for (QAction *action : menu->actions()) {
+        QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+        items.append(
+            QStringLiteral("%1|%2|%3")
+                .arg(depth)
+                .arg(action->isSeparator() ? QStringLiteral("-") : action->text(),
+                     action->menu() ? action->menu()->objectName() : action->objectName()));
+        if (action->menu())
+            flattenMenu(action->menu(), depth + 1, items);
+    }
+}
+
+} // namespace
+
+class TestFrame : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void mainWindowAsDesigned() {
+        TMainForm2 frame;
+        QCOMPARE(frame.windowTitle(), QStringLiteral("Tollbrook"));
+        QCOMPARE(frame.size(), QSize(403, 310));
+        QCOMPARE(TApplication::Title(), QStringLiteral("Corvane"));
+        QVERIFY(frame.ClientArea->subWindowList().isEmpty()); // no document at start
+        QVERIFY(!frame.windowIcon().isNull());
+    }
+
+    void menuBarIsExactlyTheCommandTable() {
+        TMainForm2 frame;
+        QStringList items;
+        for (QAction *top : frame.menuBar()->actions()) {
+            items.append(QStringLiteral("0|%1|%2").arg(top->text(), top->menu()->objectName()));
+            flattenMenu(top->menu(), 1, items);
+        }
+        const QStringList expected{
+            QStringLiteral("0|&File|File1"),
+            QStringLiteral("1|&Close|Close1"),
+            QStringLiteral("1|&New|New1"),
+            QStringLiteral("1|&Open|Open1"),
+            QStringLiteral("2|&Browse|Browse1"),
+            QStringLiteral("1|&Save|Save1"),
+            QStringLiteral("2|&New File|NewFile1"),
+            QStringLiteral("1|Clear &Recent Files List|ClearRecentFilesList1"),
+            QStringLiteral("1|-|N2"),
+            QStringLiteral("1|E&xit|Exit1"),
+            QStringLiteral("0|&Edit|Edit1"),
+            QStringLiteral("1|&Undo|Undo1"),
+            QStringLiteral("1|-|N1"),
+            QStringLiteral("1|&Cut|Cut1"),
+            QStringLiteral("1|C&opy|Copy1"),
+            QStringLiteral("1|&Paste|Paste1"),
+            QStringLiteral("0|&Window|Window1"),
+            QStringLiteral("1|&Tile|Tile1"),
+            QStringLiteral("1|&Cascade|Cascade1"),
+            QStringLiteral("1|&Arrange All|ArrangeAll1"),
+        };
+        QCOMPARE(items, expected);
+    }
+
+    void speedBarAsDesigned_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("Open") << "SpeedButton1" << 8 << "Open";
+        QTest::newRow("Save") << "SpeedButton2" << 32 << "Save";
+        QTest::newRow("Undo") << "SpeedButton3" << 60 << "Undo";
+        QTest::newRow("Cut") << "SpeedButton4" << 84 << "Cut";
+        QTest::newRow("Copy") << "SpeedButton5" << 108 << "Copy";
+        QTest::newRow("Paste") << "SpeedButton6" << 132 << "Paste";
+        QTest::newRow("Exit") << "SpeedButton7" << 160 << "Exit";
+    }
+    void speedBarAsDesigned() {
+        QFETCH(QString, name);
+        QFETCH(int, left);
+        QFETCH(QString, tip);
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QCOMPARE(frame.SpeedBar->height(), 33);
+        QCOMPARE(frame.SpeedBar->width(), frame.centralWidget()->width());
+        QVERIFY(frame.SpeedBar->geometry().bottom() < frame.ClientArea->geometry().top());
+
+        auto *button = frame.SpeedBar->findChild<QToolButton *>(name);
+        QVERIFY(button);
+        QCOMPARE(button->geometry(), QRect(left, 4, 25, 25));
+        QCOMPARE(button->toolTip(), tip);
+        QVERIFY(!button->autoRaise());
+        QVERIFY(button->isEnabled());
+        const QImage normal = button->icon().pixmap(20, 20, QIcon::Normal).toImage();
+        const QImage disabled = button->icon().pixmap(20, 20, QIcon::Disabled).toImage();
+        QCOMPARE(normal.size(), QSize(20, 20));
+        QVERIFY(normal != disabled);
+    }
+
+    void commandsWithoutADocumentDoNothing() {
+        ScriptedDialogs dialogs;
+        TMainForm2 frame;
+        for (QAction *action : {frame.Undo1, frame.Cut1, frame.Copy1, frame.Paste1, frame.Close1,
+                                frame.Tile1, frame.Cascade1, frame.ArrangeAll1})
+            action->trigger();
+        for (QToolButton *button :
+             {frame.SpeedButton3, frame.SpeedButton4, frame.SpeedButton5, frame.SpeedButton6})
+            button->click();
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(frame.ClientArea->subWindowList().isEmpty());
+        QCOMPARE(frame.Window1->actions().size(), 3);
+    }
+
+    void editCommandsWorkOnTheActiveDocument() {
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.New1->trigger();
+        TChildForm *other = frame.ActiveMDIChild();
+        QTest::keyClicks(other->Memo, QStringLiteral("untouched"));
+        frame.New1->trigger();
+        TChildForm *child = frame.ActiveMDIChild();
+        QVERIFY(child != other);
+        QTest::keyClicks(child->Memo, QStringLiteral("hello"));
+        child->Memo->selectAll();
+
+        frame.SpeedButton4->click(); // Cut
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
+        QCOMPARE(MemoBytes(child), QByteArray());
+        frame.SpeedButton3->click(); // Undo
+        QCOMPARE(MemoBytes(child), QByteArray("hello"));
+
+        child->Memo->setSelection(0, 1, 0, 4);
+        frame.Copy1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ell"));
+        child->Memo->setCursorPosition(0, 5);
+        const QString captionBefore = child->windowTitle();
+        frame.Paste1->trigger();
+        QCOMPARE(MemoBytes(child), QByteArray("helloell"));
+        // Nothing but a key or mouse button released in the editor updates the caption.
+        QCOMPARE(child->windowTitle(), captionBefore);
+        frame.Undo1->trigger();
+        QCOMPARE(MemoBytes(child), QByteArray("hello"));
+        QCOMPARE(MemoBytes(other), QByteArray("untouched"));
+    }
+
+    void closeClosesTheActiveDocument() {
+        TMainForm2 frame;
+        frame.New1->trigger();
+        QPointer<TChildForm> first = frame.ActiveMDIChild();
+        frame.New1->trigger();
+        QPointer<TChildForm> second = frame.ActiveMDIChild();
+        frame.Close1->trigger();
+        QTRY_VERIFY(second.isNull());
+        QVERIFY(!first.isNull());
+        QCOMPARE(frame.ActiveMDIChild(), first.data());
+    }
+
+    void exitEndsWithoutAPrompt() {
+        ScriptedDialogs dialogs;
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.New1->trigger();
+        QTest::keyClicks(frame.ActiveMDIChild()->Memo, QStringLiteral("unsaved text"));
+        frame.New1->trigger();
+
+        frame.SpeedButton7->click();
+
+        QVERIFY(!frame.isVisible());
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void failureEndsTheCommandAndIsReported() {
+        ScriptedDialogs dialogs;
+        int reached = 0;
+        const bool succeeded = TApplication::RunCommand([&] {
+            reached = 1;
+            throw PlatformError(QStringLiteral("Cannot open file /tmp/x"));
+            reached = 2; // never runs
+        });
+        QVERIFY(!succeeded);
+        QCOMPARE(reached, 1);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
+        QCOMPARE(dialogs.shown[0].text, QStringLiteral("Cannot open file /tmp/x."));
+        QCOMPARE(dialogs.shown[0].title, QStringLiteral("Corvane"));
+        QCOMPARE(dialogs.shown[0].icon, QMessageBox::Critical);
+
+        // The program goes on.
+        QVERIFY(TApplication::RunCommand([&] { reached = 3; }));
+        QCOMPARE(reached, 3);
+        QCOMPARE(dialogs.shown.size(), 1);
+    }
+
+    void errorReportAddsAFullStopAfterCharactersThatSortAfterIt_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Stream write error"
+                                << "Stream write error.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("slash sorts after") << "Cannot create file /tmp/"
+                                           << "Cannot create file /tmp/.";
+        QTest::newRow("digit sorts after") << "File 8"
+                                           << "File 8.";
+        QTest::newRow("bang sorts before") << "Stop!"
+                                           << "Stop!";
+        QTest::newRow("parenthesis sorts before") << "Failed (disk)"
+                                                  << "Failed (disk)";
+        QTest::newRow("hyphen sorts before") << "a-"
+                                             << "a-";
+        QTest::newRow("non-ASCII sorts after")
+            << QString::fromUtf8("caf\u00e9") << QString::fromUtf8("caf\u00e9.");
+    }
+    void errorReportAddsAFullStopAfterCharactersThatSortAfterIt() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorReportText(message), shown);
+    }
+};
+
+CORVANE_TEST_MAIN(TestFrame)
+#include "test_frame.moc"

@@ -1,0 +1,113 @@
+// The real message boxes and the real error report, answered as a person would, inside their
+// own event loops.
+
+#include "documents/Child.h"
+#include "frame/main2.h"
+#include "platform/message_box.h"
+#include "platform/platform_error.h"
+#include "tests/support/memo_bytes.h"
+#include "tests/support/real_modal.h"
+#include "tests/support/test_main.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+class TestPlatformBoxes : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messageBoxClosesWithEnterOrEscape_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void messageBoxClosesWithEnterOrEscape() {
+        QFETCH(int, key);
+        QString title, shownText;
+        QList<QPushButton *> buttons;
+        qsizetype labels = 0;
+        QPoint centre, screenCentre;
+        WhenModalShown([&](QWidget *modal) {
+            title = modal->windowTitle();
+            shownText = modal->findChild<QLabel *>()->text();
+            buttons = modal->findChildren<QPushButton *>();
+            labels = modal->findChildren<QLabel *>().size(); // the text, and no icon beside it
+            centre = modal->frameGeometry().center();
+            screenCentre = modal->screen()->availableGeometry().center();
+            QTest::keyClick(modal, Qt::Key(key));
+        });
+
+        ShowMessage(QStringLiteral("File Opened\rClick OK to continue."));
+
+        QCOMPARE(title, QStringLiteral("Corvane"));
+        QCOMPARE(shownText, QStringLiteral("File Opened\nClick OK to continue."));
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons[0]->text(), QStringLiteral("OK"));
+        QCOMPARE(labels, 1);
+        QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void longMessagesWrapWithinHalfTheScreen() {
+        const QString words = QStringLiteral("word ").repeated(400);
+        int labelWidth = 0, screenWidth = 0, lines = 0;
+        WhenModalShown([&](QWidget *modal) {
+            auto *label = modal->findChild<QLabel *>();
+            labelWidth = label->width();
+            screenWidth = modal->screen()->availableGeometry().width();
+            lines = label->height() / label->fontMetrics().lineSpacing();
+            modal->findChild<QPushButton *>()->click();
+        });
+        ShowMessage(words);
+        QVERIFY(labelWidth <= screenWidth / 2);
+        QVERIFY(labelWidth > screenWidth / 4);
+        QVERIFY(lines > 1);
+    }
+
+    void errorReportIsARealStopBox() {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        qsizetype buttonCount = 0;
+        WhenModalShown([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttonCount = box->buttons().size();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const bool succeeded = TApplication::RunCommand(
+            [] { throw PlatformError(QStringLiteral("Cannot create file /nowhere/a.txt")); });
+        QVERIFY(!succeeded);
+        QCOMPARE(title, QStringLiteral("Corvane"));
+        QCOMPARE(text, QStringLiteral("Cannot create file /nowhere/a.txt."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttonCount, 1);
+    }
+
+    void toolButtonWorksOnTheDocumentWhileABoxIsShown() {
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.New1->trigger();
+        TChildForm *child = frame.ActiveMDIChild();
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+        WhenModalShown([&](QWidget *modal) {
+            frame.SpeedButton6->click(); // Paste, clicked while the box is up
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        ShowMessage(QStringLiteral("File Saved\rClick OK to continue."));
+
+        QCOMPARE(MemoBytes(child), QByteArray("pasted"));
+    }
+};
+
+CORVANE_TEST_MAIN(TestPlatformBoxes)
+#include "test_platform_boxes.moc"

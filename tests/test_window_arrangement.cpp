@@ -1,0 +1,157 @@
+#include "documents/Child.h"
+#include "frame/main2.h"
+#include "frame/window_arrangement.h"
+#include "tests/support/test_main.h"
+
+#include <QMdiArea>
+
+class TestWindowArrangement : public QObject {
+    Q_OBJECT
+
+    static TChildForm *newDocument(TMainForm2 &frame) {
+        frame.New1->trigger();
+        return frame.ActiveMDIChild();
+    }
+
+private Q_SLOTS:
+    void tilesSplitTheAreaIntoFullWidthBands_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one") << QRect(0, 0, 400, 300) << 1;
+        QTest::newRow("three, uneven") << QRect(0, 0, 400, 301) << 3;
+        QTest::newRow("offset area") << QRect(10, 20, 200, 100) << 4;
+        QTest::newRow("more bands than pixels") << QRect(0, 0, 50, 3) << 5;
+    }
+    void tilesSplitTheAreaIntoFullWidthBands() {
+        QFETCH(QRect, area);
+        QFETCH(int, count);
+        const QList<QRect> tiles = HorizontalTiles(area, count);
+        QCOMPARE(tiles.size(), count);
+        int nextTop = area.top();
+        for (const QRect &tile : tiles) {
+            QCOMPARE(tile.left(), area.left());
+            QCOMPARE(tile.width(), area.width());
+            QCOMPARE(tile.top(), nextTop);
+            QVERIFY(tile.height() >= area.height() / count);
+            nextTop = tile.top() + tile.height();
+        }
+        QCOMPARE(nextTop, area.top() + area.height());
+    }
+
+    void iconsLineUpAlongTheBottom_data() {
+        QTest::addColumn<QList<QSize>>("icons");
+        QTest::addColumn<QList<QPoint>>("expected");
+        const QSize icon(150, 30);
+        QTest::newRow("none") << QList<QSize>{} << QList<QPoint>{};
+        QTest::newRow("one row") << QList<QSize>{icon, icon} << QList<QPoint>{{0, 270}, {150, 270}};
+        QTest::newRow("wraps upward")
+            << QList<QSize>{icon, icon, icon} << QList<QPoint>{{0, 270}, {150, 270}, {0, 240}};
+        QTest::newRow("wider than the area")
+            << QList<QSize>{QSize(500, 30), icon} << QList<QPoint>{{0, 270}, {0, 240}};
+    }
+    void iconsLineUpAlongTheBottom() {
+        QFETCH(QList<QSize>, icons);
+        QFETCH(QList<QPoint>, expected);
+        QCOMPARE(IconPositions(QRect(0, 0, 400, 300), icons), expected);
+    }
+
+    void newWindowsAreStaggered() {
+        QCOMPARE(StaggeredPosition(0, 20), QPoint(0, 0));
+        QCOMPARE(StaggeredPosition(3, 20), QPoint(60, 60));
+        QCOMPARE(StaggeredPosition(8, 20), QPoint(0, 0));
+    }
+
+    void tilePutsWindowsOneAboveTheOtherFullWidth() {
+        TMainForm2 frame;
+        frame.resize(600, 500);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        TChildForm *first = newDocument(frame);
+        TChildForm *second = newDocument(frame);
+        TChildForm *third = newDocument(frame);
+        frame.ClientArea->setActiveSubWindow(first);
+        third->showMaximized();
+        frame.ClientArea->setActiveSubWindow(second);
+
+        frame.Tile1->trigger();
+
+        const QRect client = frame.ClientArea->viewport()->rect();
+        QList<TChildForm *> byTop{first, second, third};
+        std::sort(byTop.begin(), byTop.end(),
+                  [](TChildForm *a, TChildForm *b) { return a->y() < b->y(); });
+        QCOMPARE(byTop.first(), second); // the active one goes on top
+        int nextTop = client.top();
+        for (TChildForm *window : byTop) {
+            QVERIFY(!window->isMaximized());
+            QCOMPARE(window->geometry().left(), client.left());
+            QCOMPARE(window->width(), client.width());
+            QCOMPARE(window->y(), nextTop);
+            nextTop = window->geometry().bottom() + 1;
+        }
+        QCOMPARE(nextTop, client.bottom() + 1);
+    }
+
+    void tileLeavesRoomForMinimisedWindows() {
+        TMainForm2 frame;
+        frame.resize(600, 500);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        TChildForm *normal = newDocument(frame);
+        TChildForm *minimised = newDocument(frame);
+        minimised->showMinimized();
+
+        frame.Tile1->trigger();
+
+        const QRect client = frame.ClientArea->viewport()->rect();
+        QCOMPARE(minimised->geometry().bottom(), client.bottom());
+        QCOMPARE(normal->geometry().top(), client.top());
+        QCOMPARE(normal->geometry().bottom(), minimised->geometry().top() - 1);
+        QCOMPARE(normal->width(), client.width());
+    }
+
+    void arrangeAllLinesUpMinimisedWindows() {
+        TMainForm2 frame;
+        frame.resize(600, 500);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QList<TChildForm *> icons;
+        for (int i = 0; i < 3; ++i) {
+            icons.append(newDocument(frame));
+            icons.last()->showMinimized();
+            icons.last()->move(40 * i + 10, 60 * i + 5); // dragged somewhere by hand
+        }
+        TChildForm *normal = newDocument(frame);
+        const QRect normalBefore = normal->geometry();
+
+        frame.ArrangeAll1->trigger();
+
+        const QRect client = frame.ClientArea->viewport()->rect();
+        int nextLeft = client.left();
+        for (TChildForm *icon : icons) {
+            QVERIFY(icon->isMinimized());
+            QCOMPARE(icon->geometry().bottom(), client.bottom());
+            QCOMPARE(icon->x(), nextLeft);
+            nextLeft = icon->geometry().right() + 1;
+        }
+        QCOMPARE(normal->geometry(), normalBefore);
+    }
+
+    void cascadeStaggersWindows() {
+        TMainForm2 frame;
+        frame.resize(600, 500);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        TChildForm *first = newDocument(frame);
+        TChildForm *second = newDocument(frame);
+        first->move(100, 100);
+        second->move(100, 100);
+
+        frame.Cascade1->trigger();
+
+        QVERIFY(first->pos() != second->pos());
+        QVERIFY(qAbs(first->x() - second->x()) > 0 && qAbs(first->y() - second->y()) > 0);
+    }
+};
+
+CORVANE_TEST_MAIN(TestWindowArrangement)
+#include "test_window_arrangement.moc"
