@@ -10,7 +10,8 @@
 
 namespace {
 
-QFont memoFont(const QWidget &editor) {
+QFont memoFont(const QWidget &editor)
+{
     // Scintilla sizes fonts in points; 13 pixels is what the character height asks for.
     const qreal points = 13.0 * 72.0 / editor.logicalDpiY();
     QFont font(QStringLiteral("Courier New"));
@@ -25,7 +26,8 @@ QFont memoFont(const QWidget &editor) {
 
 } // namespace
 
-void ConfigurePlainEditor(QsciScintilla &editor) {
+void ConfigurePlainEditor(QsciScintilla &editor)
+{
     editor.setUtf8(true);
     editor.setEolMode(QsciScintilla::EolWindows);
     editor.setWrapMode(QsciScintilla::WrapNone);
@@ -42,7 +44,8 @@ void ConfigurePlainEditor(QsciScintilla &editor) {
 TChildForm::TChildForm(QWidget *parent)
     : QMdiSubWindow(parent)
     , Memo(new QsciScintilla)
-    , Timer1(new QTimer(this)) {
+    , Timer1(new QTimer(this))
+{
     ConfigurePlainEditor(*Memo);
     setWidget(Memo);
     setFocusProxy(Memo);
@@ -56,29 +59,35 @@ TChildForm::TChildForm(QWidget *parent)
     FormCreate();
 }
 
-void TChildForm::FormCreate() {
+void TChildForm::FormCreate()
+{
     DisplayCounters();
     ArmRefresh();
 }
 
-void TChildForm::ArmRefresh() {
+void TChildForm::ArmRefresh()
+{
     Timer1->start(10);
 }
 
-void TChildForm::Timer1Timer() {
+void TChildForm::Timer1Timer()
+{
     Timer1->stop();
     DisplayCounters();
 }
 
-void TChildForm::MemoKeyUp() {
+void TChildForm::MemoKeyUp()
+{
     DisplayCounters();
 }
 
-void TChildForm::MemoMouseUp() {
+void TChildForm::MemoMouseUp()
+{
     DisplayCounters();
 }
 
-void TChildForm::DisplayCounters() {
+void TChildForm::DisplayCounters()
+{
     // The selection's later end, whichever way it was made; the column is counted in
     // characters from the start of the line that holds it.
     const long end = Memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
@@ -92,7 +101,8 @@ void TChildForm::DisplayCounters() {
                    QStringLiteral(" Row: %1 Column: %2").arg(line + 1).arg(column + 1));
 }
 
-bool TChildForm::eventFilter(QObject *watched, QEvent *event) {
+bool TChildForm::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == Memo || watched == Memo->viewport()) {
         // Only a key's real release: X11 also reports one for each auto-repeat.
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
@@ -103,7 +113,8 @@ bool TChildForm::eventFilter(QObject *watched, QEvent *event) {
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
-void TChildForm::closeEvent(QCloseEvent *event) {
+void TChildForm::closeEvent(QCloseEvent *event)
+{
     TCloseAction action = TCloseAction::Minimize;
     if (OnClose)
         OnClose(this, action);

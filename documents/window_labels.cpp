@@ -1,13 +1,16 @@
 #include "documents/window_labels.h"
 
-QString MakeLabel(qsizetype number, const QString &name) {
+QString MakeLabel(qsizetype number, const QString &name)
+{
     return QString::number(number) + QLatin1Char(':') + name;
 }
 
-QString StripAmpersands(QString caption) {
+QString StripAmpersands(QString caption)
+{
     return caption.remove(QLatin1Char('&'));
 }
 
-QString EscapeMnemonics(QString text) {
+QString EscapeMnemonics(QString text)
+{
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }

@@ -13,7 +13,8 @@ namespace {
 
 // Takes a window's entry out of the Window menu. It is deleted later: its own click may be
 // what is being handled.
-void removeWindowEntry(QMenu &windowMenu, TChildForm &window) {
+void removeWindowEntry(QMenu &windowMenu, TChildForm &window)
+{
     if (QAction *entry = window.WindowEntry) {
         windowMenu.removeAction(entry);
         entry->deleteLater();
@@ -23,7 +24,8 @@ void removeWindowEntry(QMenu &windowMenu, TChildForm &window) {
 
 } // namespace
 
-void TMainForm2::FileNew() {
+void TMainForm2::FileNew()
+{
     TChildForm *child = CreateChild();
     ++UntitledCount;
     child->setWindowTitle(QStringLiteral("untitled%1").arg(UntitledCount));
@@ -33,7 +35,8 @@ void TMainForm2::FileNew() {
     add_filename_to_Window_menu(child->WindowLabel, child);
 }
 
-void TMainForm2::add_filename_to_Window_menu(const QString &label, TChildForm *window) {
+void TMainForm2::add_filename_to_Window_menu(const QString &label, TChildForm *window)
+{
     WindowList.append(label);
     auto *entry = new QAction(EscapeMnemonics(label), this);
     connect(entry, &QAction::triggered, this,
@@ -42,7 +45,8 @@ void TMainForm2::add_filename_to_Window_menu(const QString &label, TChildForm *w
     window->WindowEntry = entry;
 }
 
-void TMainForm2::WindowHandler(QAction *entry) {
+void TMainForm2::WindowHandler(QAction *entry)
+{
     // Each entry knows its window: labels may repeat, and a renamed window's label no longer
     // sits at its Tag's position in WindowList.
     for (TChildForm *child : MDIChildren()) {
@@ -55,7 +59,8 @@ void TMainForm2::WindowHandler(QAction *entry) {
     }
 }
 
-void TMainForm2::Change_filename(const QString &oldLabel, const QString &newName) {
+void TMainForm2::Change_filename(const QString &oldLabel, const QString &newName)
+{
     TChildForm *window = nullptr;
     for (TChildForm *child : MDIChildren()) {
         if (child->WindowLabel == oldLabel) {
@@ -75,7 +80,8 @@ void TMainForm2::Change_filename(const QString &oldLabel, const QString &newName
     add_filename_to_Window_menu(window->WindowLabel, window);
 }
 
-void TMainForm2::MdiFormClosed(TChildForm *sender, TCloseAction &action) {
+void TMainForm2::MdiFormClosed(TChildForm *sender, TCloseAction &action)
+{
     removeWindowEntry(*Window1, *sender);
     action = TCloseAction::Free;
 }

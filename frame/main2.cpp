@@ -19,7 +19,8 @@
 
 namespace {
 
-QIcon glyph(const QString &name) {
+QIcon glyph(const QString &name)
+{
     QIcon icon;
     icon.addFile(QStringLiteral(":/glyphs/%1.png").arg(name), QSize(20, 20), QIcon::Normal);
     icon.addFile(QStringLiteral(":/glyphs/%1-disabled.png").arg(name), QSize(20, 20),
@@ -30,7 +31,8 @@ QIcon glyph(const QString &name) {
 } // namespace
 
 TMainForm2::TMainForm2(QWidget *parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent)
+{
     setWindowTitle(QStringLiteral("Tollbrook"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.png")));
     resize(403, 310);
@@ -55,7 +57,8 @@ TMainForm2::TMainForm2(QWidget *parent)
 
 TMainForm2::~TMainForm2() = default;
 
-void TMainForm2::createSpeedBar() {
+void TMainForm2::createSpeedBar()
+{
     SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
     SpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SpeedBar->setFixedHeight(33);
@@ -92,7 +95,8 @@ void TMainForm2::createSpeedBar() {
     }
 }
 
-void TMainForm2::createMenus() {
+void TMainForm2::createMenus()
+{
     const auto item = [this](QMenu *menu, const char *name, const char *caption,
                              void (TMainForm2::*command)()) {
         QAction *action = menu->addAction(QLatin1String(caption));
@@ -142,7 +146,8 @@ void TMainForm2::createMenus() {
     ArrangeAll1 = item(Window1, "ArrangeAll1", "&Arrange All", &TMainForm2::WindowArrange);
 }
 
-void TMainForm2::createDialogs() {
+void TMainForm2::createDialogs()
+{
     const auto fileDialog = [this](const char *name, QFileDialog::AcceptMode mode) {
         auto *dialog = new QFileDialog(this);
         dialog->setObjectName(QLatin1String(name));
@@ -162,11 +167,13 @@ void TMainForm2::createDialogs() {
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
-TChildForm *TMainForm2::ActiveMDIChild() const {
+TChildForm *TMainForm2::ActiveMDIChild() const
+{
     return qobject_cast<TChildForm *>(ClientArea->currentSubWindow());
 }
 
-QList<TChildForm *> TMainForm2::MDIChildren() const {
+QList<TChildForm *> TMainForm2::MDIChildren() const
+{
     QList<TChildForm *> children;
     const QList<QMdiSubWindow *> activated =
         ClientArea->subWindowList(QMdiArea::ActivationHistoryOrder);
@@ -177,7 +184,8 @@ QList<TChildForm *> TMainForm2::MDIChildren() const {
     return children;
 }
 
-TChildForm *TMainForm2::CreateChild() {
+TChildForm *TMainForm2::CreateChild()
+{
     auto *child = new TChildForm;
     const qsizetype openBefore = ClientArea->subWindowList().size();
     ClientArea->addSubWindow(child);
@@ -191,7 +199,8 @@ TChildForm *TMainForm2::CreateChild() {
     return child;
 }
 
-void TMainForm2::FormCreate() {
+void TMainForm2::FormCreate()
+{
     RecentFiles.clear();
     WindowList.clear();
     IniFileName = getIniFileName();
@@ -200,54 +209,65 @@ void TMainForm2::FormCreate() {
     ClearRecentFilesList1->setEnabled(!RecentFiles.isEmpty());
 }
 
-void TMainForm2::FormClose() {
+void TMainForm2::FormClose()
+{
     StoreRecentFiles();
     RecentFiles.clear();
     WindowList.clear();
 }
 
-void TMainForm2::closeEvent(QCloseEvent *event) {
+void TMainForm2::closeEvent(QCloseEvent *event)
+{
     // A store that fails keeps the main window open.
     event->setAccepted(TApplication::RunCommand([this] { FormClose(); }));
 }
 
-void TMainForm2::Exit1Click() {
+void TMainForm2::Exit1Click()
+{
     close();
 }
 
-void TMainForm2::Close1Click() {
+void TMainForm2::Close1Click()
+{
     if (TChildForm *child = ActiveMDIChild())
         child->close();
 }
 
-void TMainForm2::EditUndo() {
+void TMainForm2::EditUndo()
+{
     if (TChildForm *child = ActiveMDIChild())
         child->Memo->undo();
 }
 
-void TMainForm2::EditCut() {
+void TMainForm2::EditCut()
+{
     if (TChildForm *child = ActiveMDIChild())
         child->Memo->cut();
 }
 
-void TMainForm2::EditCopy() {
+void TMainForm2::EditCopy()
+{
     if (TChildForm *child = ActiveMDIChild())
         child->Memo->copy();
 }
 
-void TMainForm2::EditPaste() {
+void TMainForm2::EditPaste()
+{
     if (TChildForm *child = ActiveMDIChild())
         child->Memo->paste();
 }
 
-void TMainForm2::WindowTile() {
+void TMainForm2::WindowTile()
+{
     TileHorizontally(*ClientArea);
 }
 
-void TMainForm2::WindowCascade() {
+void TMainForm2::WindowCascade()
+{
     ClientArea->cascadeSubWindows();
 }
 
-void TMainForm2::WindowArrange() {
+void TMainForm2::WindowArrange()
+{
     ArrangeIcons(*ClientArea);
 }

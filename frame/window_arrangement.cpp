@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
-QPoint StaggeredPosition(qsizetype openWindows, int step) {
+QPoint StaggeredPosition(qsizetype openWindows, int step)
+{
     const int offset = static_cast<int>(openWindows % 8) * step;
     return QPoint(offset, offset);
 }
 
-QList<QRect> HorizontalTiles(const QRect &area, int count) {
+QList<QRect> HorizontalTiles(const QRect &area, int count)
+{
     QList<QRect> tiles;
     for (int i = 0; i < count; ++i) {
         const int top = area.top() + area.height() * i / count;
@@ -20,7 +22,8 @@ QList<QRect> HorizontalTiles(const QRect &area, int count) {
     return tiles;
 }
 
-QList<QPoint> IconPositions(const QRect &area, const QList<QSize> &icons) {
+QList<QPoint> IconPositions(const QRect &area, const QList<QSize> &icons)
+{
     QList<QPoint> positions;
     int x = area.left();
     int rowBottom = area.bottom() + 1;
@@ -40,7 +43,8 @@ QList<QPoint> IconPositions(const QRect &area, const QList<QSize> &icons) {
 
 namespace {
 
-QList<QMdiSubWindow *> minimizedWindows(const QMdiArea &area) {
+QList<QMdiSubWindow *> minimizedWindows(const QMdiArea &area)
+{
     QList<QMdiSubWindow *> windows;
     for (QMdiSubWindow *window : area.subWindowList(QMdiArea::CreationOrder)) {
         if (window->isMinimized() && window->isVisible())
@@ -50,7 +54,8 @@ QList<QMdiSubWindow *> minimizedWindows(const QMdiArea &area) {
 }
 
 // Returns the top of the highest row of icons, or the area's bottom edge when there are none.
-int arrangeIcons(QMdiArea &area) {
+int arrangeIcons(QMdiArea &area)
+{
     const QRect client = area.viewport()->rect();
     const QList<QMdiSubWindow *> icons = minimizedWindows(area);
     QList<QSize> sizes;
@@ -67,11 +72,13 @@ int arrangeIcons(QMdiArea &area) {
 
 } // namespace
 
-void ArrangeIcons(QMdiArea &area) {
+void ArrangeIcons(QMdiArea &area)
+{
     arrangeIcons(area);
 }
 
-void TileHorizontally(QMdiArea &area) {
+void TileHorizontally(QMdiArea &area)
+{
     QList<QMdiSubWindow *> windows;
     const QList<QMdiSubWindow *> activated = area.subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = activated.rbegin(); it != activated.rend(); ++it) {

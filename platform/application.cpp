@@ -14,9 +14,12 @@ class CommandEvent : public QEvent {
 public:
     explicit CommandEvent(const std::function<void()> &toRun)
         : QEvent(type())
-        , command(toRun) {}
+        , command(toRun)
+    {
+    }
 
-    static Type type() {
+    static Type type()
+    {
         static const Type registered = static_cast<Type>(registerEventType());
         return registered;
     }
@@ -28,19 +31,24 @@ public:
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv) {}
+    : QApplication(argc, argv)
+{
+}
 
-void TApplication::SetTitle(const QString &title) {
+void TApplication::SetTitle(const QString &title)
+{
     // The application name, not the display name: Qt would append a display name to every
     // window's caption, and the main window's caption is its own.
     setApplicationName(title);
 }
 
-QString TApplication::Title() {
+QString TApplication::Title()
+{
     return applicationName();
 }
 
-bool TApplication::RunCommand(const std::function<void()> &command) {
+bool TApplication::RunCommand(const std::function<void()> &command)
+{
     Q_ASSERT_X(dynamic_cast<TApplication *>(QCoreApplication::instance()), "RunCommand",
                "commands need a TApplication to catch their failures");
     CommandEvent event(command);
@@ -48,7 +56,8 @@ bool TApplication::RunCommand(const std::function<void()> &command) {
     return !event.failed;
 }
 
-bool TApplication::notify(QObject *receiver, QEvent *event) {
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
     try {
         if (event->type() == CommandEvent::type()) {
             auto *commandEvent = static_cast<CommandEvent *>(event);

@@ -5,15 +5,17 @@
 
 #include <QMessageBox>
 
-QString ErrorReportText(const QString &message) {
+QString ErrorReportText(const QString &message)
+{
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
 }
 
-void ShowErrorReport(const QString &message) {
+void ShowErrorReport(const QString &message)
+{
     QMessageBox box(QMessageBox::Critical, TApplication::Title(), ErrorReportText(message),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, Modal::Owner());
     box.setTextFormat(Qt::PlainText);
     Modal::Exec(box);
 }

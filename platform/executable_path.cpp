@@ -3,18 +3,21 @@
 #include <QCoreApplication>
 
 namespace {
-QString &pathForTesting() {
+QString &pathForTesting()
+{
     static QString path;
     return path;
 }
 } // namespace
 
-QString ExecutablePath() {
+QString ExecutablePath()
+{
     if (!pathForTesting().isEmpty())
         return pathForTesting();
     return QCoreApplication::applicationFilePath();
 }
 
-void SetExecutablePathForTesting(const QString &path) {
+void SetExecutablePathForTesting(const QString &path)
+{
     pathForTesting() = path;
 }

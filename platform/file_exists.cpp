@@ -2,7 +2,8 @@
 
 #include <QFileInfo>
 
-bool FileExists(const QString &name) {
+bool FileExists(const QString &name)
+{
     if (name.isEmpty())
         return false;
     const QFileInfo info(name);

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/modal.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -12,13 +13,15 @@
 
 namespace {
 
-QString withLineBreaks(QString text) {
+QString withLineBreaks(QString text)
+{
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
-QRect screenArea(const QWidget *widget) {
+QRect screenArea(const QWidget *widget)
+{
     const QScreen *screen = widget->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -30,7 +33,8 @@ QRect screenArea(const QWidget *widget) {
 MessageBox::MessageBox(const QString &text, QWidget *parent)
     : QDialog(parent)
     , m_text(text)
-    , m_label(new QLabel(withLineBreaks(text), this)) {
+    , m_label(new QLabel(withLineBreaks(text), this))
+{
     setWindowTitle(TApplication::Title());
     setModal(true);
 
@@ -53,6 +57,7 @@ MessageBox::MessageBox(const QString &text, QWidget *parent)
     buttons->setCenterButtons(true);
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
     ok->setText(QStringLiteral("OK"));
+    ok->setIcon(QIcon());
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
@@ -62,14 +67,16 @@ MessageBox::MessageBox(const QString &text, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void MessageBox::showEvent(QShowEvent *event) {
+void MessageBox::showEvent(QShowEvent *event)
+{
     QDialog::showEvent(event);
     QRect frame = frameGeometry();
     frame.moveCenter(screenArea(this).center());
     move(frame.topLeft());
 }
 
-void ShowMessage(const QString &text) {
+void ShowMessage(const QString &text)
+{
     MessageBox box(text);
     Modal::Exec(box);
 }

@@ -1,20 +1,37 @@
 #include "platform/modal.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 
 namespace {
-Modal::Answerer &answerer() {
+Modal::Answerer &answerer()
+{
     static Modal::Answerer instance;
     return instance;
 }
 } // namespace
 
-int Modal::Exec(QDialog &dialog) {
+QWidget *Modal::Owner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // Right after another dialog closed no window may be active yet.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMainWindow *>(window))
+            return window;
+    }
+    return nullptr;
+}
+
+int Modal::Exec(QDialog &dialog)
+{
     if (answerer())
         return answerer()(dialog);
     return dialog.exec();
 }
 
-void Modal::SetAnswerer(Answerer answer) {
+void Modal::SetAnswerer(Answerer answer)
+{
     answerer() = std::move(answer);
 }

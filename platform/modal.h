@@ -3,6 +3,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 // Every modal dialog and message box of the program is run through here, so that a test can
 // answer it in place instead of through a nested event loop.
@@ -10,6 +11,10 @@ namespace Modal {
 
 // Runs the dialog modally and returns its result (QDialog::Accepted or Rejected).
 int Exec(QDialog &dialog);
+
+// The window a new dialog or box belongs to, and gives the focus back to when it closes: the
+// active window, else the main window.
+QWidget *Owner();
 
 using Answerer = std::function<int(QDialog &dialog)>;
 

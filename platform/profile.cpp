@@ -26,7 +26,8 @@ struct Line {
     qsizetype next;  // one past the line break (== end on a last line without one)
 };
 
-std::vector<Line> SplitLines(const QByteArray &data) {
+std::vector<Line> SplitLines(const QByteArray &data)
+{
     std::vector<Line> lines;
     qsizetype begin = 0;
     if (data.startsWith(QByteArrayLiteral("\xEF\xBB\xBF")))
@@ -48,11 +49,13 @@ std::vector<Line> SplitLines(const QByteArray &data) {
     return lines;
 }
 
-bool IsBlank(char c) {
+bool IsBlank(char c)
+{
     return c == ' ' || c == '\t';
 }
 
-QByteArrayView TrimBlanks(QByteArrayView text) {
+QByteArrayView TrimBlanks(QByteArrayView text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && IsBlank(text[begin]))
@@ -62,12 +65,14 @@ QByteArrayView TrimBlanks(QByteArrayView text) {
     return text.sliced(begin, end - begin);
 }
 
-char AsciiLower(char c) {
+char AsciiLower(char c)
+{
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Only ASCII letters fold: the names are bytes in no known encoding.
-bool SameName(QByteArrayView a, QByteArrayView b) {
+bool SameName(QByteArrayView a, QByteArrayView b)
+{
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
@@ -77,11 +82,13 @@ bool SameName(QByteArrayView a, QByteArrayView b) {
     return true;
 }
 
-bool IsQuote(char c) {
+bool IsQuote(char c)
+{
     return c == '"' || c == '\'';
 }
 
-QByteArrayView Unquote(QByteArrayView value) {
+QByteArrayView Unquote(QByteArrayView value)
+{
     if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
         return value.sliced(1, value.size() - 2);
     return value;
@@ -93,7 +100,8 @@ struct Entry {
     QByteArrayView value; // trimmed, quotes not yet removed
 };
 
-Entry ParseLine(QByteArrayView text) {
+Entry ParseLine(QByteArrayView text)
+{
     const QByteArrayView trimmed = TrimBlanks(text);
     if (trimmed.isEmpty() || trimmed.front() == ';')
         return {};
@@ -123,7 +131,8 @@ struct Lookup {
     QByteArrayView value;
 };
 
-Lookup Find(const QByteArray &data, const QByteArray &section, const QByteArray &key) {
+Lookup Find(const QByteArray &data, const QByteArray &section, const QByteArray &key)
+{
     Lookup found;
     found.lines = SplitLines(data);
     const QByteArrayView bytes(data);
@@ -148,7 +157,8 @@ Lookup Find(const QByteArray &data, const QByteArray &section, const QByteArray 
 }
 
 QByteArray WithValue(const QByteArray &data, const QByteArray &section, const QByteArray &key,
-                     const QByteArray &value) {
+                     const QByteArray &value)
+{
     const QByteArray lineBreak = QByteArrayLiteral("\r\n");
     const Lookup found = Find(data, section, key);
     QByteArray result = data;
@@ -173,7 +183,8 @@ QByteArray WithValue(const QByteArray &data, const QByteArray &section, const QB
 } // namespace
 
 QByteArray ReadProfileString(const QString &path, const QByteArray &section, const QByteArray &key,
-                             const QByteArray &defaultValue, qsizetype bufferSize) {
+                             const QByteArray &defaultValue, qsizetype bufferSize)
+{
     // The default passes through the same buffer as a value read from the file.
     QByteArray result = defaultValue;
     QFile file(path);
@@ -187,7 +198,8 @@ QByteArray ReadProfileString(const QString &path, const QByteArray &section, con
 }
 
 void WriteProfileString(const QString &path, const QByteArray &section, const QByteArray &key,
-                        const QByteArray &value) {
+                        const QByteArray &value)
+{
     const auto failure = [&path] {
         return PlatformError(QStringLiteral("Unable to write to %1").arg(path));
     };
@@ -209,7 +221,8 @@ void WriteProfileString(const QString &path, const QByteArray &section, const QB
         throw failure();
 }
 
-bool ProfileCanHold(const QByteArray &value, qsizetype bufferSize) {
+bool ProfileCanHold(const QByteArray &value, qsizetype bufferSize)
+{
     if (value.size() > qMax<qsizetype>(bufferSize - 1, 0))
         return false;
     // A NUL would end the value for any program that reads the file as C strings.

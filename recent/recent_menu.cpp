@@ -6,7 +6,8 @@ void TMainForm2::Manage_Recent_Files_List(const QString &) {}
 void TMainForm2::OpenFileHandler(QAction *) {}
 void TMainForm2::SaveFileHandler(QAction *) {}
 void TMainForm2::ClearRecentFilesList1Click() {}
-QString TMainForm2::getIniFileName() const {
+QString TMainForm2::getIniFileName() const
+{
     return QString();
 }
 void TMainForm2::LoadRecentFiles() {}

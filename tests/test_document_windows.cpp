@@ -12,7 +12,8 @@
 namespace {
 
 // The Window menu's document entries, as Qt shows them (after the three fixed items).
-QStringList windowEntries(const TMainForm2 &frame) {
+QStringList windowEntries(const TMainForm2 &frame)
+{
     QStringList captions;
     const QList<QAction *> actions = frame.Window1->actions();
     for (qsizetype i = 3; i < actions.size(); ++i)
@@ -20,7 +21,8 @@ QStringList windowEntries(const TMainForm2 &frame) {
     return captions;
 }
 
-QAction *windowEntry(const TMainForm2 &frame, qsizetype index) {
+QAction *windowEntry(const TMainForm2 &frame, qsizetype index)
+{
     return frame.Window1->actions().value(3 + index);
 }
 
@@ -31,20 +33,23 @@ class TestDocumentWindows : public QObject {
 
     TMainForm2 *frame = nullptr;
 
-    TChildForm *newDocument() {
+    TChildForm *newDocument()
+    {
         frame->New1->trigger();
         return frame->ActiveMDIChild();
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         frame = new TMainForm2;
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
     }
     void cleanup() { delete frame; }
 
-    void firstNewOfARun() {
+    void firstNewOfARun()
+    {
         QCOMPARE(windowEntries(*frame), QStringList());
         TChildForm *child = newDocument();
         QVERIFY(child);
@@ -60,7 +65,8 @@ private Q_SLOTS:
         QTRY_COMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
     }
 
-    void numbersAreNeverReused() {
+    void numbersAreNeverReused()
+    {
         for (int i = 0; i < 3; ++i)
             newDocument();
         frame->Close1->trigger(); // untitled3
@@ -74,7 +80,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("1:untitled1"), QStringLiteral("4:untitled4")}));
     }
 
-    void captionShowsRowAndColumn_data() {
+    void captionShowsRowAndColumn_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("caption");
         QTest::newRow("abc") << "abc"
@@ -88,7 +95,8 @@ private Q_SLOTS:
         QTest::newRow("third line") << "a\rb\rcd"
                                     << "1:untitled1 Row: 3 Column: 3";
     }
-    void captionShowsRowAndColumn() {
+    void captionShowsRowAndColumn()
+    {
         QFETCH(QString, typed);
         QFETCH(QString, caption);
         TChildForm *child = newDocument();
@@ -96,7 +104,8 @@ private Q_SLOTS:
         QCOMPARE(child->windowTitle(), caption);
     }
 
-    void editorAsAPlainTextEditor() {
+    void editorAsAPlainTextEditor()
+    {
         TChildForm *child = newDocument();
         QsciScintilla *memo = child->Memo;
         QVERIFY(memo->hasFocus());
@@ -128,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(MemoBytes(child), QByteArray("a\tb\r\nc"));
     }
 
-    void selectionShowsItsLaterEnd() {
+    void selectionShowsItsLaterEnd()
+    {
         TChildForm *child = newDocument();
         QTest::keyClicks(child->Memo, QStringLiteral("abcd"));
         // Selected from right to left: the caret blinks at column 3, the later end is column 5.
@@ -144,7 +154,8 @@ private Q_SLOTS:
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 2 Column: 3"));
     }
 
-    void mouseReleaseUpdatesTheCaption() {
+    void mouseReleaseUpdatesTheCaption()
+    {
         TChildForm *child = newDocument();
         QTest::keyClicks(child->Memo, QStringLiteral("first\rsecond"));
         child->Memo->setCursorPosition(0, 2); // moves the caret without updating the caption
@@ -160,7 +171,8 @@ private Q_SLOTS:
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
     }
 
-    void autoRepeatReleasesDoNotCount() {
+    void autoRepeatReleasesDoNotCount()
+    {
         TChildForm *child = newDocument();
         QTest::keyClicks(child->Memo, QStringLiteral("ab"));
         child->Memo->setCursorPosition(0, 0);
@@ -172,7 +184,8 @@ private Q_SLOTS:
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
     }
 
-    void windowEntryBringsItsWindowToTheFront() {
+    void windowEntryBringsItsWindowToTheFront()
+    {
         TChildForm *first = newDocument();
         TChildForm *second = newDocument();
         TChildForm *third = newDocument();
@@ -188,7 +201,8 @@ private Q_SLOTS:
         QCOMPARE(frame->MDIChildren(), (QList<TChildForm *>{second, first, third}));
     }
 
-    void renameRelabelsAndKeepsTheNumber() {
+    void renameRelabelsAndKeepsTheNumber()
+    {
         TChildForm *first = newDocument();
         TChildForm *second = newDocument();
         const QString captionBefore = first->windowTitle();
@@ -223,7 +237,8 @@ private Q_SLOTS:
         QCOMPARE(second->FileName, QStringLiteral("untitled2"));
     }
 
-    void labelsWithAmpersandsShowAsWritten() {
+    void labelsWithAmpersandsShowAsWritten()
+    {
         TChildForm *first = newDocument();
         TChildForm *second = newDocument();
         frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/R&D.txt"));
@@ -243,7 +258,8 @@ private Q_SLOTS:
         QCOMPARE(frame->ActiveMDIChild(), second);
     }
 
-    void closingRemovesTheClosingWindowsOwnEntry() {
+    void closingRemovesTheClosingWindowsOwnEntry()
+    {
         QPointer<TChildForm> first = newDocument();
         TChildForm *second = newDocument();
         QPointer<TChildForm> third = newDocument();
@@ -260,7 +276,8 @@ private Q_SLOTS:
         QCOMPARE(second->WindowLabel, QStringLiteral("2:untitled2"));
     }
 
-    void activeWindowStaysKnownWhileAnotherWindowHasTheFocus() {
+    void activeWindowStaysKnownWhileAnotherWindowHasTheFocus()
+    {
         newDocument();
         TChildForm *second = newDocument();
         QWidget other;

@@ -17,7 +17,8 @@ namespace {
 
 // Every menu item as "<depth>|<caption>|<object name>", separators as "-"; none may have a
 // keyboard shortcut.
-void flattenMenu(const QMenu *menu, int depth, QStringList &items) {
+void flattenMenu(const QMenu *menu, int depth, QStringList &items)
+{
     for (QAction *action : menu->actions()) {
         QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
         items.append(
@@ -36,7 +37,8 @@ class TestFrame : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void mainWindowAsDesigned() {
+    void mainWindowAsDesigned()
+    {
         TMainForm2 frame;
         QCOMPARE(frame.windowTitle(), QStringLiteral("Tollbrook"));
         QCOMPARE(frame.size(), QSize(403, 310));
@@ -45,7 +47,8 @@ private Q_SLOTS:
         QVERIFY(!frame.windowIcon().isNull());
     }
 
-    void menuBarIsExactlyTheCommandTable() {
+    void menuBarIsExactlyTheCommandTable()
+    {
         TMainForm2 frame;
         QStringList items;
         for (QAction *top : frame.menuBar()->actions()) {
@@ -77,7 +80,8 @@ private Q_SLOTS:
         QCOMPARE(items, expected);
     }
 
-    void speedBarAsDesigned_data() {
+    void speedBarAsDesigned_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("left");
         QTest::addColumn<QString>("tip");
@@ -89,7 +93,8 @@ private Q_SLOTS:
         QTest::newRow("Paste") << "SpeedButton6" << 132 << "Paste";
         QTest::newRow("Exit") << "SpeedButton7" << 160 << "Exit";
     }
-    void speedBarAsDesigned() {
+    void speedBarAsDesigned()
+    {
         QFETCH(QString, name);
         QFETCH(int, left);
         QFETCH(QString, tip);
@@ -112,7 +117,8 @@ private Q_SLOTS:
         QVERIFY(normal != disabled);
     }
 
-    void commandsWithoutADocumentDoNothing() {
+    void commandsWithoutADocumentDoNothing()
+    {
         ScriptedDialogs dialogs;
         TMainForm2 frame;
         for (QAction *action : {frame.Undo1, frame.Cut1, frame.Copy1, frame.Paste1, frame.Close1,
@@ -126,7 +132,8 @@ private Q_SLOTS:
         QCOMPARE(frame.Window1->actions().size(), 3);
     }
 
-    void editCommandsWorkOnTheActiveDocument() {
+    void editCommandsWorkOnTheActiveDocument()
+    {
         TMainForm2 frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -159,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(MemoBytes(other), QByteArray("untouched"));
     }
 
-    void closeClosesTheActiveDocument() {
+    void closeClosesTheActiveDocument()
+    {
         TMainForm2 frame;
         frame.New1->trigger();
         QPointer<TChildForm> first = frame.ActiveMDIChild();
@@ -171,7 +179,8 @@ private Q_SLOTS:
         QCOMPARE(frame.ActiveMDIChild(), first.data());
     }
 
-    void exitEndsWithoutAPrompt() {
+    void exitEndsWithoutAPrompt()
+    {
         ScriptedDialogs dialogs;
         TMainForm2 frame;
         frame.show();
@@ -186,7 +195,8 @@ private Q_SLOTS:
         QVERIFY(dialogs.shown.isEmpty());
     }
 
-    void failureEndsTheCommandAndIsReported() {
+    void failureEndsTheCommandAndIsReported()
+    {
         ScriptedDialogs dialogs;
         int reached = 0;
         const bool succeeded = TApplication::RunCommand([&] {
@@ -208,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown.size(), 1);
     }
 
-    void errorReportAddsAFullStopAfterCharactersThatSortAfterIt_data() {
+    void errorReportAddsAFullStopAfterCharactersThatSortAfterIt_data()
+    {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "Stream write error"
@@ -230,7 +241,8 @@ private Q_SLOTS:
         QTest::newRow("non-ASCII sorts after")
             << QString::fromUtf8("caf\u00e9") << QString::fromUtf8("caf\u00e9.");
     }
-    void errorReportAddsAFullStopAfterCharactersThatSortAfterIt() {
+    void errorReportAddsAFullStopAfterCharactersThatSortAfterIt()
+    {
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(ErrorReportText(message), shown);

@@ -5,27 +5,33 @@
 #include "frame/main2.h"
 #include "platform/message_box.h"
 #include "platform/platform_error.h"
+#include "tests/support/files.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/real_modal.h"
 #include "tests/support/test_main.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 class TestPlatformBoxes : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void messageBoxClosesWithEnterOrEscape_data() {
+    void messageBoxClosesWithEnterOrEscape_data()
+    {
         QTest::addColumn<int>("key");
         QTest::newRow("Enter") << int(Qt::Key_Return);
         QTest::newRow("Esc") << int(Qt::Key_Escape);
     }
-    void messageBoxClosesWithEnterOrEscape() {
+    void messageBoxClosesWithEnterOrEscape()
+    {
         QFETCH(int, key);
         QString title, shownText;
         QList<QPushButton *> buttons;
@@ -53,7 +59,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
-    void longMessagesWrapWithinHalfTheScreen() {
+    void longMessagesWrapWithinHalfTheScreen()
+    {
         const QString words = QStringLiteral("word ").repeated(400);
         int labelWidth = 0, screenWidth = 0, lines = 0;
         WhenModalShown([&](QWidget *modal) {
@@ -69,7 +76,8 @@ private Q_SLOTS:
         QVERIFY(lines > 1);
     }
 
-    void errorReportIsARealStopBox() {
+    void errorReportIsARealStopBox()
+    {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         qsizetype buttonCount = 0;
@@ -91,7 +99,8 @@ private Q_SLOTS:
         QCOMPARE(buttonCount, 1);
     }
 
-    void toolButtonWorksOnTheDocumentWhileABoxIsShown() {
+    void toolButtonWorksOnTheDocumentWhileABoxIsShown()
+    {
         TMainForm2 frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -106,6 +115,58 @@ private Q_SLOTS:
         ShowMessage(QStringLiteral("File Saved\rClick OK to continue."));
 
         QCOMPARE(MemoBytes(child), QByteArray("pasted"));
+    }
+
+    void realFileDialogsOpenAndSave()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString source = dir.filePath(QStringLiteral("typed.txt"));
+        QVERIFY(WriteBytes(source, "from disk\n"));
+        const QString target =
+            dir.filePath(QStringLiteral("saved")); // ".txt" comes from the dialog
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+        QStringList seen;
+        // Types a name into a real file dialog and presses Enter.
+        const auto typeName = [&](const QString &name) -> ModalAction {
+            return [&, name](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                seen.append(nameBox->text());
+                nameBox->clear();
+                QTest::keyClicks(nameBox, name);
+                QTest::keyClick(nameBox, Qt::Key_Return);
+            };
+        };
+        const auto confirmWith = [&](Qt::Key key) -> ModalAction {
+            return [&, key](QWidget *box) {
+                seen.append(box->findChild<QLabel *>()->text());
+                QTest::keyClick(box, key);
+            };
+        };
+
+        WhenModalsShown({typeName(source), confirmWith(Qt::Key_Return)});
+        frame.SpeedButton1->click();
+        TChildForm *child = frame.ActiveMDIChild();
+        QVERIFY(child);
+        QCOMPARE(child->FileName, source);
+
+        QTest::keyClicks(child->Memo, QStringLiteral("typed, "));
+        // Save-as: a dialog, then two confirmations.
+        WhenModalsShown(
+            {typeName(target), confirmWith(Qt::Key_Return), confirmWith(Qt::Key_Escape)});
+        frame.NewFile1->trigger();
+        QCOMPARE(ReadBytes(target + QStringLiteral(".txt")), QByteArray("typed, from disk\r\n"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("*.txt"),
+                                    QStringLiteral("File Opened\nClick OK to continue."),
+                                    QStringLiteral("*.txt"),
+                                    QStringLiteral("File Saved\nClick OK to continue."),
+                                    QStringLiteral("File Saved\nClick OK to continue.")}));
+        QCOMPARE(child->FileName, target + QStringLiteral(".txt"));
     }
 };
 

@@ -22,13 +22,15 @@ namespace {
 const QByteArray RecentFiles = QByteArrayLiteral("Recent Files");
 const QByteArray Missing = QByteArrayLiteral("<missing>");
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the fixture %s", qPrintable(path));
 }
 
-QByteArray ReadBytes(const QString &path) {
+QByteArray ReadBytes(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArrayLiteral("<unreadable>");
@@ -36,7 +38,8 @@ QByteArray ReadBytes(const QString &path) {
 }
 
 // The message of the PlatformError the write throws, or an empty string when it throws none.
-QString WriteError(const QString &path, const QByteArray &key, const QByteArray &value) {
+QString WriteError(const QString &path, const QByteArray &key, const QByteArray &value)
+{
     try {
         WriteProfileString(path, RecentFiles, key, value);
     } catch (const PlatformError &error) {
@@ -50,10 +53,12 @@ QString WriteError(const QString &path, const QByteArray &key, const QByteArray 
 class Immutable {
 public:
     explicit Immutable(const QString &path)
-        : m_path(path) {
+        : m_path(path)
+    {
         m_error = SetFlag(true);
     }
-    ~Immutable() {
+    ~Immutable()
+    {
         if (m_error.isEmpty())
             SetFlag(false);
     }
@@ -64,7 +69,8 @@ public:
     QString error() const { return m_error; }
 
 private:
-    QString SetFlag(bool on) {
+    QString SetFlag(bool on)
+    {
         const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return QString::fromLocal8Bit(std::strerror(errno));
@@ -95,7 +101,8 @@ private:
     QString m_path;
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_path = m_dir->filePath(QStringLiteral("corvane.ini"));
@@ -104,7 +111,8 @@ private Q_SLOTS:
 
     // --- Reading ---
 
-    void readsHandWrittenFiles_data() {
+    void readsHandWrittenFiles_data()
+    {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<QByteArray>("key");
@@ -177,7 +185,8 @@ private Q_SLOTS:
         row("quote at one end only stays", recent("File 1=\"a b\r\n"), "\"a b");
         row("single quote character stays", recent("File 1=\"\r\n"), "\"");
     }
-    void readsHandWrittenFiles() {
+    void readsHandWrittenFiles()
+    {
         QFETCH(QByteArray, contents);
         QFETCH(QByteArray, section);
         QFETCH(QByteArray, key);
@@ -186,7 +195,8 @@ private Q_SLOTS:
         QCOMPARE(ReadProfileString(m_path, section, key, Missing), expected);
     }
 
-    void readsTheDefaultWithoutAFile() {
+    void readsTheDefaultWithoutAFile()
+    {
         QCOMPARE(ReadProfileString(m_path, RecentFiles, QByteArrayLiteral("File 1"), Missing),
                  Missing);
         QCOMPARE(ReadProfileString(m_dir->path(), RecentFiles, QByteArrayLiteral("File 1"),
@@ -195,7 +205,8 @@ private Q_SLOTS:
         QCOMPARE(ReadProfileString(m_path, RecentFiles, QByteArrayLiteral("File 1")), QByteArray());
     }
 
-    void readsTheFileAsItIsNow() {
+    void readsTheFileAsItIsNow()
+    {
         WriteBytes(m_path, QByteArrayLiteral("[Recent Files]\r\nFile 1=before\r\n"));
         QCOMPARE(ReadProfileString(m_path, RecentFiles, QByteArrayLiteral("File 1")),
                  QByteArrayLiteral("before"));
@@ -204,7 +215,8 @@ private Q_SLOTS:
                  QByteArrayLiteral("after!"));
     }
 
-    void readCutsToTheBuffer_data() {
+    void readCutsToTheBuffer_data()
+    {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QByteArray>("defaultValue");
         QTest::addColumn<qsizetype>("bufferSize");
@@ -223,7 +235,8 @@ private Q_SLOTS:
         QTest::newRow("default cut as well") << QByteArray() << QByteArrayLiteral("default")
                                              << qsizetype(4) << QByteArrayLiteral("def");
     }
-    void readCutsToTheBuffer() {
+    void readCutsToTheBuffer()
+    {
         QFETCH(QByteArray, stored);
         QFETCH(QByteArray, defaultValue);
         QFETCH(qsizetype, bufferSize);
@@ -239,7 +252,8 @@ private Q_SLOTS:
 
     // --- Writing ---
 
-    void writesOneKeyAndKeepsTheRest_data() {
+    void writesOneKeyAndKeepsTheRest_data()
+    {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("key");
@@ -324,7 +338,8 @@ private Q_SLOTS:
             QByteArrayLiteral("File 1=x\r\n"), "File 1", QByteArrayLiteral("a"),
             QByteArrayLiteral("File 1=x\r\n[Recent Files]\r\nFile 1=a\r\n"));
     }
-    void writesOneKeyAndKeepsTheRest() {
+    void writesOneKeyAndKeepsTheRest()
+    {
         QFETCH(bool, exists);
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, key);
@@ -336,7 +351,8 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(m_path), after);
     }
 
-    void writesTheRecentFilesList() {
+    void writesTheRecentFilesList()
+    {
         WriteProfileString(m_path, RecentFiles, QByteArrayLiteral("File 1"),
                            QByteArrayLiteral("a"));
         WriteProfileString(m_path, RecentFiles, QByteArrayLiteral("File 2"),
@@ -351,7 +367,8 @@ private Q_SLOTS:
                  QByteArrayLiteral("B"));
     }
 
-    void writeKeepsPermissions() {
+    void writeKeepsPermissions()
+    {
         WriteBytes(m_path, QByteArrayLiteral("[Recent Files]\r\nFile 1=a\r\n"));
         const QFileDevice::Permissions mode =
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
@@ -363,7 +380,8 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(m_path), QByteArrayLiteral("[Recent Files]\r\nFile 1=b\r\n"));
     }
 
-    void writesThroughASymbolicLink() {
+    void writesThroughASymbolicLink()
+    {
         const QString target = m_dir->filePath(QStringLiteral("real.ini"));
         WriteBytes(target, QByteArrayLiteral("[Recent Files]\r\nFile 1=a\r\n"));
         QVERIFY(QFile::link(target, m_path));
@@ -375,7 +393,8 @@ private Q_SLOTS:
 
     // --- What a value can hold ---
 
-    void canHoldMatchesWhatComesBack_data() {
+    void canHoldMatchesWhatComesBack_data()
+    {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<qsizetype>("bufferSize");
         QTest::addColumn<bool>("canHold");
@@ -415,7 +434,8 @@ private Q_SLOTS:
         QTest::newRow("too long for a small buffer")
             << QByteArrayLiteral("abcde") << qsizetype(5) << false;
     }
-    void canHoldMatchesWhatComesBack() {
+    void canHoldMatchesWhatComesBack()
+    {
         QFETCH(QByteArray, value);
         QFETCH(qsizetype, bufferSize);
         QFETCH(bool, canHold);
@@ -435,7 +455,8 @@ private Q_SLOTS:
 
     // --- Failures ---
 
-    void writeToAnImmutableFileFails() {
+    void writeToAnImmutableFileFails()
+    {
         const QByteArray before = QByteArrayLiteral("; keep\r\n[Recent Files]\r\nFile 1=a\r\n");
         WriteBytes(m_path, before);
         const Immutable immutable(m_path);
@@ -453,12 +474,14 @@ private Q_SLOTS:
             QStringList{QStringLiteral("corvane.ini")});
     }
 
-    void writeInAnImmutableFolderFails_data() {
+    void writeInAnImmutableFolderFails_data()
+    {
         QTest::addColumn<bool>("exists");
         QTest::newRow("existing file") << true;
         QTest::newRow("new file") << false;
     }
-    void writeInAnImmutableFolderFails() {
+    void writeInAnImmutableFolderFails()
+    {
         QFETCH(bool, exists);
         const QString folder = m_dir->filePath(QStringLiteral("locked"));
         QVERIFY(QDir().mkdir(folder));
@@ -479,12 +502,14 @@ private Q_SLOTS:
             QCOMPARE(ReadBytes(path), before);
     }
 
-    void writeWhereNoFileCanBeFails_data() {
+    void writeWhereNoFileCanBeFails_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::newRow("folder missing") << QStringLiteral("missing/corvane.ini");
         QTest::newRow("a folder in the way") << QStringLiteral("folder");
     }
-    void writeWhereNoFileCanBeFails() {
+    void writeWhereNoFileCanBeFails()
+    {
         QFETCH(QString, name);
         QVERIFY(QDir().mkdir(m_dir->filePath(QStringLiteral("folder"))));
         const QString path = m_dir->filePath(name);

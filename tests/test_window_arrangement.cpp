@@ -8,13 +8,15 @@
 class TestWindowArrangement : public QObject {
     Q_OBJECT
 
-    static TChildForm *newDocument(TMainForm2 &frame) {
+    static TChildForm *newDocument(TMainForm2 &frame)
+    {
         frame.New1->trigger();
         return frame.ActiveMDIChild();
     }
 
 private Q_SLOTS:
-    void tilesSplitTheAreaIntoFullWidthBands_data() {
+    void tilesSplitTheAreaIntoFullWidthBands_data()
+    {
         QTest::addColumn<QRect>("area");
         QTest::addColumn<int>("count");
         QTest::newRow("one") << QRect(0, 0, 400, 300) << 1;
@@ -22,7 +24,8 @@ private Q_SLOTS:
         QTest::newRow("offset area") << QRect(10, 20, 200, 100) << 4;
         QTest::newRow("more bands than pixels") << QRect(0, 0, 50, 3) << 5;
     }
-    void tilesSplitTheAreaIntoFullWidthBands() {
+    void tilesSplitTheAreaIntoFullWidthBands()
+    {
         QFETCH(QRect, area);
         QFETCH(int, count);
         const QList<QRect> tiles = HorizontalTiles(area, count);
@@ -38,7 +41,8 @@ private Q_SLOTS:
         QCOMPARE(nextTop, area.top() + area.height());
     }
 
-    void iconsLineUpAlongTheBottom_data() {
+    void iconsLineUpAlongTheBottom_data()
+    {
         QTest::addColumn<QList<QSize>>("icons");
         QTest::addColumn<QList<QPoint>>("expected");
         const QSize icon(150, 30);
@@ -49,19 +53,22 @@ private Q_SLOTS:
         QTest::newRow("wider than the area")
             << QList<QSize>{QSize(500, 30), icon} << QList<QPoint>{{0, 270}, {0, 240}};
     }
-    void iconsLineUpAlongTheBottom() {
+    void iconsLineUpAlongTheBottom()
+    {
         QFETCH(QList<QSize>, icons);
         QFETCH(QList<QPoint>, expected);
         QCOMPARE(IconPositions(QRect(0, 0, 400, 300), icons), expected);
     }
 
-    void newWindowsAreStaggered() {
+    void newWindowsAreStaggered()
+    {
         QCOMPARE(StaggeredPosition(0, 20), QPoint(0, 0));
         QCOMPARE(StaggeredPosition(3, 20), QPoint(60, 60));
         QCOMPARE(StaggeredPosition(8, 20), QPoint(0, 0));
     }
 
-    void tilePutsWindowsOneAboveTheOtherFullWidth() {
+    void tilePutsWindowsOneAboveTheOtherFullWidth()
+    {
         TMainForm2 frame;
         frame.resize(600, 500);
         frame.show();
@@ -91,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(nextTop, client.bottom() + 1);
     }
 
-    void tileLeavesRoomForMinimisedWindows() {
+    void tileLeavesRoomForMinimisedWindows()
+    {
         TMainForm2 frame;
         frame.resize(600, 500);
         frame.show();
@@ -109,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(normal->width(), client.width());
     }
 
-    void arrangeAllLinesUpMinimisedWindows() {
+    void arrangeAllLinesUpMinimisedWindows()
+    {
         TMainForm2 frame;
         frame.resize(600, 500);
         frame.show();
@@ -136,7 +145,8 @@ private Q_SLOTS:
         QCOMPARE(normal->geometry(), normalBefore);
     }
 
-    void cascadeStaggersWindows() {
+    void cascadeStaggersWindows()
+    {
         TMainForm2 frame;
         frame.resize(600, 500);
         frame.show();

@@ -8,12 +8,24 @@ fail() {
     exit 1
 }
 
+# A window manager, as on any desktop: it gives the focus back to the main window when a
+# dialog closes.
+start_window_manager() {
+    openbox >/dev/null 2>&1 &
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        sleep 0.1
+    done
+    fail "no window manager"
+}
+
 # Starts Corvane from a copy beside a fresh work folder, so that its settings file is the
 # test's own. Sets $corvane_pid, $corvane_window and $work.
 start_corvane() {
     local executable=$1
     work=$(mktemp -d)
     trap 'kill "$corvane_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+    start_window_manager
     cp "$executable" "$work/corvane"
     (cd "$work" && exec ./corvane >"$work/corvane.log" 2>&1) &
     corvane_pid=$!
@@ -38,6 +50,14 @@ keys() {
 
 type_text() {
     xdotool type --delay 30 "$1"
+    settle
+}
+
+# Clicks tool button n (1 to 7). The buttons sit 4 pixels into the 33-pixel tool bar, right
+# under the menu bar, so a point 40 pixels down hits them whatever the menu bar's height.
+click_speed_button() {
+    local lefts=(0 8 32 60 84 108 132 160)
+    xdotool mousemove --window "$corvane_window" $((lefts[$1] + 12)) 40 click 1
     settle
 }
 

@@ -5,7 +5,8 @@
 #include <Qsci/qsciscintilla.h>
 
 // The bytes a document's editor holds, whole.
-inline QByteArray MemoBytes(const TChildForm *child) {
+inline QByteArray MemoBytes(const TChildForm *child)
+{
     const auto length =
         static_cast<int>(child->Memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     return child->Memo->bytes(0, length).left(length); // bytes() adds a terminating NUL
@@ -15,7 +16,8 @@ inline QByteArray MemoBytes(const TChildForm *child) {
 
 // Types text into a widget key by key, as a keyboard would; unlike QTest::keyClicks it takes
 // characters beyond ASCII.
-inline void TypeText(QWidget *widget, const QString &text) {
+inline void TypeText(QWidget *widget, const QString &text)
+{
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80)
             QTest::keyClick(widget, ch.toLatin1());

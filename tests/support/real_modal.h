@@ -1,21 +1,41 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
-// Acts on the next real modal window as soon as it is shown (inside its own event loop), the
-// way a person would.
-inline void WhenModalShown(std::function<void(QWidget *modal)> act) {
+using ModalAction = std::function<void(QWidget *modal)>;
+
+// Acts on the next real modal windows, one action each, in the order they are shown (inside
+// their own event loops), the way a person would.
+inline void WhenModalsShown(QList<ModalAction> actions)
+{
+    struct State {
+        QList<ModalAction> actions;
+        QPointer<QWidget> last;
+    };
+    auto state = std::make_shared<State>(State{std::move(actions), {}});
     auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, state] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == state->last)
+            return;
+        state->last = modal;
+        const ModalAction act = state->actions.takeFirst();
+        if (state->actions.isEmpty()) {
             poll->stop();
             poll->deleteLater();
-            act(modal);
         }
+        act(modal);
     });
     poll->start(10);
+}
+
+inline void WhenModalShown(ModalAction act)
+{
+    WhenModalsShown({std::move(act)});
 }

@@ -6,29 +6,35 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
-ScriptedDialogs::ScriptedDialogs() {
+ScriptedDialogs::ScriptedDialogs()
+{
     Modal::SetAnswerer([this](QDialog &dialog) { return answer(dialog); });
 }
 
-ScriptedDialogs::~ScriptedDialogs() {
+ScriptedDialogs::~ScriptedDialogs()
+{
     Modal::SetAnswerer({});
 }
 
-void ScriptedDialogs::chooseFile(const QString &name) {
+void ScriptedDialogs::chooseFile(const QString &name)
+{
     m_answers.enqueue({true, name, m_nextFilter});
     m_nextFilter.clear();
 }
 
-void ScriptedDialogs::cancelFileDialog() {
+void ScriptedDialogs::cancelFileDialog()
+{
     m_answers.enqueue({false, QString(), m_nextFilter});
     m_nextFilter.clear();
 }
 
-void ScriptedDialogs::selectFilter(const QString &filter) {
+void ScriptedDialogs::selectFilter(const QString &filter)
+{
     m_nextFilter = filter;
 }
 
-QStringList ScriptedDialogs::messages() const {
+QStringList ScriptedDialogs::messages() const
+{
     QStringList texts;
     for (const Shown &box : shown) {
         if (box.kind == Kind::Message)
@@ -37,7 +43,8 @@ QStringList ScriptedDialogs::messages() const {
     return texts;
 }
 
-QStringList ScriptedDialogs::errors() const {
+QStringList ScriptedDialogs::errors() const
+{
     QStringList texts;
     for (const Shown &box : shown) {
         if (box.kind == Kind::Error)
@@ -46,7 +53,8 @@ QStringList ScriptedDialogs::errors() const {
     return texts;
 }
 
-QList<ScriptedDialogs::Shown> ScriptedDialogs::fileDialogs() const {
+QList<ScriptedDialogs::Shown> ScriptedDialogs::fileDialogs() const
+{
     QList<Shown> dialogs;
     for (const Shown &box : shown) {
         if (box.kind == Kind::OpenDialog || box.kind == Kind::SaveDialog)
@@ -55,7 +63,8 @@ QList<ScriptedDialogs::Shown> ScriptedDialogs::fileDialogs() const {
     return dialogs;
 }
 
-int ScriptedDialogs::answer(QDialog &dialog) {
+int ScriptedDialogs::answer(QDialog &dialog)
+{
     if (auto *box = qobject_cast<MessageBox *>(&dialog)) {
         shown.append({Kind::Message, box->text(), box->windowTitle(), {}, QMessageBox::NoIcon});
         return QDialog::Accepted;
@@ -78,7 +87,10 @@ int ScriptedDialogs::answer(QDialog &dialog) {
         if (!next.accept)
             return QDialog::Rejected;
         fileDialog->setResult(QDialog::Rejected);
-        fileDialog->selectFile(next.name);
+        if (nameBox)
+            nameBox->setText(next.name);
+        else
+            fileDialog->selectFile(next.name);
         // What its OK button does: QFileDialog::accept is protected, but it is a slot.
         QMetaObject::invokeMethod(fileDialog, "accept", Qt::DirectConnection);
         return fileDialog->result();

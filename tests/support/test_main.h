@@ -7,7 +7,8 @@
 // Like QTEST_MAIN, with the program's own application object, whose event dispatch catches
 // and reports a failed command, and its title.
 #define CORVANE_TEST_MAIN(TestClass)                                                               \
-    int main(int argc, char *argv[]) {                                                             \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
         TApplication application(argc, argv);                                                      \
         TApplication::SetTitle(QStringLiteral("Corvane"));                                         \
         TestClass test;                                                                            \

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <limits>
+
+class QsciScintilla;
+namespace Scintilla {
+class ILoader;
+}
+
+// The most text a document's editor takes: QScintilla addresses its text with int positions.
+inline constexpr qint64 MemoCapacity = std::numeric_limits<int>::max();
+
+// A document file's text, loaded into an editor document that no editor shows yet.
+class LoadedText {
+public:
+    LoadedText() = default;
+    LoadedText(LoadedText &&other) noexcept;
+    LoadedText &operator=(LoadedText &&other) noexcept;
+    LoadedText(const LoadedText &) = delete;
+    LoadedText &operator=(const LoadedText &) = delete;
+    ~LoadedText();
+
+    bool isUtf8() const { return m_utf8; }
+
+private:
+    friend LoadedText ReadTextFile(const QString &, qint64);
+    friend void ShowLoadedText(QsciScintilla &, LoadedText &&);
+    Scintilla::ILoader *m_loader = nullptr; // the document, filled and not yet shown
+    bool m_utf8 = true;
+};
+
+// Reads the whole file into a new editor document: lone CR and lone LF become CR LF, every
+// other byte stays. Raises "Cannot open file <name>" when the file cannot be read and "Text
+// exceeds memo capacity" when its text would pass `capacity` bytes.
+LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity);
+
+// Makes the editor show the loaded text, with empty undo history: as UTF-8 when the file was
+// valid UTF-8, else one character per byte.
+void ShowLoadedText(QsciScintilla &memo, LoadedText &&text);
+
+// Replaces the file with exactly the editor's bytes, through a temporary file that takes the
+// old one's place only once it is whole. Raises "Cannot create file <name>" when the file cannot
+// be created or replaced and "Stream write error" when the writing fails; the old file then
+// stays as it was.
+void WriteTextFile(const QString &name, const QsciScintilla &memo);

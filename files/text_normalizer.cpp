@@ -1,0 +1,91 @@
+#include "files/text_normalizer.h"
+
+#include <cstdint>
+#include <cstring>
+
+void TextNormalizer::convert(const char *data, qsizetype size, QByteArray &out)
+{
+    if (m_validUtf8)
+        checkUtf8(reinterpret_cast<const unsigned char *>(data), size);
+
+    // Worst case every byte is a lone line break and doubles.
+    const qsizetype start = out.size();
+    out.resize(start + 2 * size);
+    char *to = out.data() + start;
+    const char *from = data;
+    const char *const end = data + size;
+    while (from < end) {
+        // Copy the run up to the next line break in one go.
+        const char *brk = from;
+        while (brk < end && *brk != '\r' && *brk != '\n')
+            ++brk;
+        if (brk > from && m_afterCr) // a byte other than LF ends a CR's chance of a pair
+            m_afterCr = false;
+        std::memcpy(to, from, static_cast<size_t>(brk - from));
+        to += brk - from;
+        if (brk == end)
+            break;
+        if (*brk == '\r') {
+            *to++ = '\r';
+            *to++ = '\n';
+            m_afterCr = true;
+        } else if (m_afterCr) { // the LF of a CR LF, already written
+            m_afterCr = false;
+        } else {
+            *to++ = '\r';
+            *to++ = '\n';
+        }
+        from = brk + 1;
+    }
+    out.resize(to - out.constData());
+}
+
+void TextNormalizer::checkUtf8(const unsigned char *data, qsizetype size)
+{
+    const unsigned char *p = data;
+    const unsigned char *const end = data + size;
+    while (p < end) {
+        if (m_continuationBytes > 0) {
+            if (*p < m_nextLow || *p > m_nextHigh) {
+                m_validUtf8 = false;
+                return;
+            }
+            --m_continuationBytes;
+            m_nextLow = 0x80;
+            m_nextHigh = 0xBF;
+            ++p;
+            continue;
+        }
+        // ASCII, eight bytes at a time where it can.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char lead = *p++;
+        if (lead < 0x80)
+            continue;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            m_continuationBytes = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            m_continuationBytes = 2;
+            if (lead == 0xE0)
+                m_nextLow = 0xA0; // no overlong forms
+            else if (lead == 0xED)
+                m_nextHigh = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            m_continuationBytes = 3;
+            if (lead == 0xF0)
+                m_nextLow = 0x90;
+            else if (lead == 0xF4)
+                m_nextHigh = 0x8F; // nothing past U+10FFFF
+        } else {
+            m_validUtf8 = false;
+            return;
+        }
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+
+// Turns a document file's bytes, arriving in pieces, into the editor's text in one pass: every
+// lone CR and every lone LF becomes CR LF, every other byte stays as it is. On the way it
+// checks whether the whole file is valid UTF-8.
+class TextNormalizer {
+public:
+    // Appends the converted piece to `out`.
+    void convert(const char *data, qsizetype size, QByteArray &out);
+
+    // Whether all the bytes so far form valid UTF-8 (a sequence cut off at the end does not).
+    bool isValidUtf8() const { return m_validUtf8 && m_continuationBytes == 0; }
+
+private:
+    void checkUtf8(const unsigned char *data, qsizetype size);
+
+    bool m_afterCr = false;
+    bool m_validUtf8 = true;
+    int m_continuationBytes = 0;     // still owed by the current UTF-8 sequence
+    unsigned char m_nextLow = 0x80;  // the range the next continuation byte must be in,
+    unsigned char m_nextHigh = 0xBF; // narrower after some lead bytes
+};

@@ -1,0 +1,362 @@
+#include "documents/Child.h"
+#include "files/text_file.h"
+#include "frame/main2.h"
+#include "platform/file_exists.h"
+#include "platform/platform_error.h"
+#include "tests/support/files.h"
+#include "tests/support/memo_bytes.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_main.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+const QString Opened = QStringLiteral("File Opened\rClick OK to continue.");
+const QString Saved = QStringLiteral("File Saved\rClick OK to continue.");
+
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int b = 0; b <= 255; ++b)
+        bytes.append(static_cast<char>(b));
+    return bytes;
+}
+
+} // namespace
+
+class TestFiles : public QObject {
+    Q_OBJECT
+
+    TMainForm2 *frame = nullptr;
+    QTemporaryDir *dir = nullptr;
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+
+    QString fixture(const QString &name, const QByteArray &bytes) const
+    {
+        const QString file = path(name);
+        if (!WriteBytes(file, bytes))
+            qFatal("cannot write the fixture %s", qPrintable(file));
+        return file;
+    }
+
+    TChildForm *browse(ScriptedDialogs &dialogs, const QString &file)
+    {
+        dialogs.chooseFile(file);
+        frame->Browse1->trigger();
+        return frame->ActiveMDIChild();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        frame = new TMainForm2;
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+    }
+    void cleanup()
+    {
+        delete frame;
+        delete dir;
+    }
+
+    void browseOpensAFileIntoANewLabelledWindow()
+    {
+        ScriptedDialogs dialogs;
+        frame->New1->trigger();
+        frame->New1->trigger();
+        frame->Close1->trigger();
+        const QString file = fixture(QStringLiteral("a.txt"), "one\ntwo");
+
+        frame->SpeedButton1->click(); // no answer queued: cancelled
+        QCOMPARE(frame->ClientArea->subWindowList().size(), 1);
+        dialogs.chooseFile(file);
+        frame->SpeedButton1->click();
+
+        TChildForm *child = frame->ActiveMDIChild();
+        QCOMPARE(frame->ClientArea->subWindowList().size(), 2);
+        QCOMPARE(child->FileName, file);
+        QCOMPARE(child->WindowLabel, QStringLiteral("3:") + file);
+        QCOMPARE(child->Tag, 2);
+        QCOMPARE(frame->Window1->actions().last()->text(), QStringLiteral("3:") + file);
+        QCOMPARE(MemoBytes(child), QByteArray("one\r\ntwo"));
+        QCOMPARE(child->Memo->lines(), 2);
+        QCOMPARE(dialogs.messages(), QStringList{Opened});
+        QTRY_COMPARE(child->windowTitle(), QStringLiteral("3:%1 Row: 1 Column: 1").arg(file));
+
+        // The open dialog as first shown: "*.txt" in its name box and the first filter.
+        const auto shown = dialogs.fileDialogs();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::OpenDialog);
+        QCOMPARE(shown[0].text, QStringLiteral("*.txt"));
+        QCOMPARE(shown[0].filter, QStringLiteral("Text Files"));
+    }
+
+    void cancelledOrMissingFilesOpenNothing()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.cancelFileDialog();
+        frame->Browse1->trigger();
+        QVERIFY(dialogs.messages().isEmpty());
+
+        const QString missing = path(QStringLiteral("missing.txt"));
+        dialogs.chooseFile(missing);
+        frame->Browse1->trigger();
+        QCOMPARE(dialogs.messages(),
+                 QStringList{QStringLiteral("Error: File \"%1\" not found.").arg(missing)});
+
+        // A folder is not a file either.
+        QString name = dir->path();
+        QVERIFY(!frame->FileOpen(name));
+        QCOMPARE(dialogs.messages().last(),
+                 QStringLiteral("Error: File \"%1\" not found.").arg(dir->path()));
+
+        QVERIFY(frame->ClientArea->subWindowList().isEmpty());
+        QVERIFY(frame->WindowList.isEmpty());
+        QVERIFY(dialogs.errors().isEmpty());
+    }
+
+    void dialogsAddTxtAndKeepTheLastFilter()
+    {
+        ScriptedDialogs dialogs;
+        const QString notes = fixture(QStringLiteral("notes.txt"), "n");
+        dialogs.selectFilter(QStringLiteral("Ostrel Macro Files (*.mac)"));
+        dialogs.chooseFile(path(QStringLiteral("notes"))); // typed without an extension
+        frame->Browse1->trigger();
+        QCOMPARE(frame->ActiveMDIChild()->FileName, notes);
+
+        dialogs.cancelFileDialog();
+        frame->Browse1->trigger();
+        dialogs.cancelFileDialog();
+        frame->NewFile1->trigger();
+        const auto shown = dialogs.fileDialogs();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[1].filter, QStringLiteral("Ostrel Macro Files"));
+        QCOMPARE(shown[1].text, QStringLiteral("*.txt"));
+        QCOMPARE(shown[2].kind, ScriptedDialogs::Kind::SaveDialog);
+        QCOMPARE(shown[2].filter, QStringLiteral("Text Files"));
+        QCOMPARE(frame->OpenDialog1->defaultSuffix(), QStringLiteral("txt"));
+        QVERIFY(frame->SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(frame->OpenDialog1->fileMode(), QFileDialog::AnyFile);
+    }
+
+    void openingOneFileTwiceGivesTwoWindows()
+    {
+        ScriptedDialogs dialogs;
+        const QString file = fixture(QStringLiteral("twice.txt"), "");
+        TChildForm *first = browse(dialogs, file);
+        TChildForm *second = browse(dialogs, file);
+        QVERIFY(first != second);
+        QCOMPARE(second->WindowLabel, QStringLiteral("2:") + file);
+        QCOMPARE(MemoBytes(second), QByteArray()); // an empty file is a document like any other
+        QCOMPARE(dialogs.messages(), (QStringList{Opened, Opened}));
+    }
+
+    void bytesSurviveOpenAndSave_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("LF") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n") << true;
+        QTest::newRow("CR") << QByteArray("a\rb") << QByteArray("a\r\nb") << true;
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << true;
+        QTest::newRow("mixed") << QByteArray("1\r2\n3\r\n\n\r")
+                               << QByteArray("1\r\n2\r\n3\r\n\r\n\r\n") << true;
+        QTest::newRow("no final break") << QByteArray("abc") << QByteArray("abc") << true;
+        QTest::newRow("empty") << QByteArray() << QByteArray() << true;
+        QByteArray all = everyByte().mid(1);
+        QByteArray allSaved = all;
+        allSaved.replace("\n\x0b\x0c\r", "\r\n\x0b\x0c\r\n");
+        QTest::newRow("every byte 1 to 255") << all << allSaved << false;
+        QTest::newRow("NUL bytes")
+            << QByteArray("a\0b\n\0", 5) << QByteArray("a\0b\r\n\0", 6) << true;
+        QTest::newRow("invalid UTF-8") << QByteArray("caf\xe9\n\xc0\x80\xff")
+                                       << QByteArray("caf\xe9\r\n\xc0\x80\xff") << false;
+        QTest::newRow("valid UTF-8") << QByteArray("caf\xc3\xa9\n\xe2\x82\xac")
+                                     << QByteArray("caf\xc3\xa9\r\n\xe2\x82\xac") << true;
+    }
+    void bytesSurviveOpenAndSave()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        QFETCH(bool, utf8);
+        ScriptedDialogs dialogs;
+        const QString name = fixture(QStringLiteral("bytes.txt"), file);
+        TChildForm *child = browse(dialogs, name);
+        QVERIFY(child);
+        QCOMPARE(child->Memo->isUtf8(), utf8);
+        QCOMPARE(MemoBytes(child), saved);
+
+        frame->SpeedButton2->click(); // Save, under its own name
+        QCOMPARE(ReadBytes(name), saved);
+        QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved}));
+        QCOMPARE(dialogs.fileDialogs().size(), 1);
+    }
+
+    void aFileOfAnotherCodePageShowsOneCharacterPerByte()
+    {
+        ScriptedDialogs dialogs;
+        TChildForm *child = browse(dialogs, fixture(QStringLiteral("latin1.txt"), "caf\xe9!"));
+        QTest::keyClick(child->Memo, Qt::Key_End);
+        QCOMPARE(child->windowTitle(),
+                 QStringLiteral("1:%1 Row: 1 Column: 6").arg(child->FileName));
+        QCOMPARE(child->Memo->text(), QString::fromLatin1("caf\xe9!"));
+
+        TChildForm *utf8 = browse(dialogs, fixture(QStringLiteral("utf8.txt"), "caf\xc3\xa9!"));
+        QTest::keyClick(utf8->Memo, Qt::Key_End);
+        QCOMPARE(utf8->windowTitle(), QStringLiteral("2:%1 Row: 1 Column: 6").arg(utf8->FileName));
+        QCOMPARE(utf8->Memo->text(), QString::fromUtf8("caf\xc3\xa9!"));
+    }
+
+    void loadedTextIsNotUndone()
+    {
+        ScriptedDialogs dialogs;
+        TChildForm *child = browse(dialogs, fixture(QStringLiteral("u.txt"), "kept"));
+        QTest::keyClicks(child->Memo, QStringLiteral("x"));
+        frame->Undo1->trigger();
+        frame->Undo1->trigger();
+        QCOMPARE(MemoBytes(child), QByteArray("kept"));
+        QTest::keyClick(child->Memo, Qt::Key_Return);
+        QCOMPARE(MemoBytes(child), QByteArray("\r\nkept")); // typed line breaks are CR LF
+    }
+
+    void saveAsksForANameForAnUntitledDocumentAndRelabelsIt()
+    {
+        ScriptedDialogs dialogs;
+        frame->New1->trigger();
+        TChildForm *child = frame->ActiveMDIChild();
+        QTest::keyClicks(child->Memo, QStringLiteral("abc"));
+
+        frame->SpeedButton2->click(); // cancelled
+        QCOMPARE(child->FileName, QStringLiteral("untitled1"));
+        QCOMPARE(child->WindowLabel, QStringLiteral("1:untitled1"));
+        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+
+        const QString file = path(QStringLiteral("a.txt"));
+        dialogs.chooseFile(file);
+        frame->SpeedButton2->click();
+        QCOMPARE(ReadBytes(file), QByteArray("abc"));
+        QCOMPARE(dialogs.messages(), QStringList{Saved});
+        QCOMPARE(child->FileName, file);
+        QCOMPARE(child->WindowLabel, QStringLiteral("1:") + file);
+        QCOMPARE(frame->Window1->actions().size(), 4);
+        QCOMPARE(frame->Window1->actions().last()->text(), QStringLiteral("1:") + file);
+        QTRY_COMPARE(child->windowTitle(), QStringLiteral("1:%1 Row: 1 Column: 4").arg(file));
+
+        // Now it has a name: Save writes there without asking.
+        QTest::keyClick(child->Memo, Qt::Key_Return);
+        frame->SpeedButton2->click();
+        QCOMPARE(ReadBytes(file), QByteArray("abc\r\n"));
+        QCOMPARE(dialogs.fileDialogs().size(), 2);
+        QCOMPARE(dialogs.messages(), (QStringList{Saved, Saved}));
+    }
+
+    void saveReplacesAnExistingFileWithoutAQuestion()
+    {
+        ScriptedDialogs dialogs;
+        const QString existing = fixture(QStringLiteral("old.txt"), "old contents that are longer");
+        frame->New1->trigger();
+        dialogs.chooseFile(existing);
+        frame->SpeedButton2->click();
+        QCOMPARE(ReadBytes(existing), QByteArray()); // an empty document writes an empty file
+        QCOMPARE(dialogs.messages(), QStringList{Saved});
+    }
+
+    void saveAsWritesTwiceAndRelabels()
+    {
+        ScriptedDialogs dialogs;
+        const QString original = fixture(QStringLiteral("b.txt"), "text");
+        TChildForm *child = browse(dialogs, original);
+        const QString copy = path(QStringLiteral("copy.txt"));
+        dialogs.chooseFile(copy);
+        frame->NewFile1->trigger();
+
+        QCOMPARE(ReadBytes(copy), QByteArray("text"));
+        QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved, Saved}));
+        QCOMPARE(child->FileName, copy);
+        QCOMPARE(child->WindowLabel, QStringLiteral("1:") + copy);
+        QTRY_COMPARE(child->windowTitle(), QStringLiteral("1:%1 Row: 1 Column: 1").arg(copy));
+
+        // Save-as on an untitled document too; WindowList already holds two labels.
+        frame->New1->trigger();
+        const QString other = path(QStringLiteral("other.txt"));
+        dialogs.chooseFile(other);
+        frame->NewFile1->trigger();
+        QVERIFY(FileExists(other));
+        QCOMPARE(frame->ActiveMDIChild()->WindowLabel, QStringLiteral("3:") + other);
+    }
+
+    void saveAndSaveAsDoNothingWithoutADocument()
+    {
+        ScriptedDialogs dialogs;
+        frame->SpeedButton2->click();
+        frame->NewFile1->trigger();
+        QString name;
+        QVERIFY(!frame->Save_File(name));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void saveKeepsLinksAndPermissions()
+    {
+        ScriptedDialogs dialogs;
+        const QString target = fixture(QStringLiteral("target.txt"), "before");
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const QFile::Permissions permissions = QFile::permissions(target);
+        const QString link = path(QStringLiteral("link.txt"));
+        QVERIFY(QFile::link(target, link));
+        TChildForm *child = browse(dialogs, link);
+        QTest::keyClicks(child->Memo, QStringLiteral("after "));
+        frame->SpeedButton2->click();
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadBytes(target), QByteArray("after before"));
+        QCOMPARE(QFile::permissions(target), permissions);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::System),
+                 (QStringList{QStringLiteral("link.txt"), QStringLiteral("target.txt")}));
+    }
+
+    void aFileOverTheCapacityIsRefusedBeforeAnyWindow()
+    {
+        ScriptedDialogs dialogs;
+        const QString huge = path(QStringLiteral("huge.txt"));
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(MemoCapacity + 1)); // sparse: takes no disk
+        file.close();
+
+        dialogs.chooseFile(huge);
+        frame->Browse1->trigger();
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Text exceeds memo capacity.")});
+        QVERIFY(frame->ClientArea->subWindowList().isEmpty());
+        QVERIFY(frame->WindowList.isEmpty());
+        QVERIFY(dialogs.messages().isEmpty());
+    }
+
+    void capacityCountsTheTextAfterItsLineBreaksGrow()
+    {
+        const QString file = fixture(QStringLiteral("lf.txt"), QByteArray(600, '\n'));
+        QVERIFY(file.size() > 0);
+        try {
+            ReadTextFile(file, 1000); // 600 bytes on disk, 1200 in the editor
+            QFAIL("no failure raised");
+        } catch (const PlatformError &failure) {
+            QCOMPARE(failure.message(), QStringLiteral("Text exceeds memo capacity"));
+        }
+        ReadTextFile(file, 1200);
+    }
+};
+
+CORVANE_TEST_MAIN(TestFiles)
+#include "test_files.moc"
