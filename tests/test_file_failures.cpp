@@ -136,6 +136,7 @@ private Q_SLOTS:
         case Target::WriteFailsPartWay:
             break;
         }
+        const QStringList recentBefore = frame.RecentFiles;
         const QString labelBefore = child->WindowLabel;
         const QString nameBefore = child->FileName;
         const QStringList listing =
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), listing);
         QCOMPARE(child->FileName, nameBefore);
         QCOMPARE(child->WindowLabel, labelBefore);
-        QVERIFY(frame.RecentFiles.isEmpty());
+        QCOMPARE(frame.RecentFiles, recentBefore);
     }
 
     void failedSaveOfAnUntitledDocumentKeepsItUntitled()

@@ -12,6 +12,7 @@ fail() {
 # dialog closes.
 start_window_manager() {
     openbox >/dev/null 2>&1 &
+    window_manager_pid=$!
     for _ in $(seq 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
         sleep 0.1
@@ -19,14 +20,15 @@ start_window_manager() {
     fail "no window manager"
 }
 
-# Starts Corvane from a copy beside a fresh work folder, so that its settings file is the
-# test's own. Sets $corvane_pid, $corvane_window and $work.
+# Each test works in a folder of its own, removed at the end.
+work=$(mktemp -d)
+trap 'kill "${corvane_pid:-}" "${window_manager_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Starts Corvane from a copy in $work, so that its settings file, $work/corvane.ini, is the
+# test's own. Sets $corvane_pid and $corvane_window.
 start_corvane() {
-    local executable=$1
-    work=$(mktemp -d)
-    trap 'kill "$corvane_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-    start_window_manager
-    cp "$executable" "$work/corvane"
+    [[ -n "${window_manager_pid:-}" ]] || start_window_manager
+    cp -f "$1" "$work/corvane"
     (cd "$work" && exec ./corvane >"$work/corvane.log" 2>&1) &
     corvane_pid=$!
     corvane_window=$(xdotool search --sync --onlyvisible --name '^Tollbrook$' | head -n 1)

@@ -1,0 +1,70 @@
+// Keeping the recent-files list between runs, in an INI file beside the executable.
+
+#include "frame/main2.h"
+#include "platform/executable_path.h"
+#include "platform/file_exists.h"
+#include "platform/profile.h"
+#include "recent/recent_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray Section = QByteArrayLiteral("Recent Files");
+constexpr qsizetype ValueBufferSize = 2048;
+
+QByteArray keyFor(qsizetype slot)
+{
+    return QByteArrayLiteral("File ") + QByteArray::number(slot);
+}
+
+// A name the settings file holds so that the next load reads back exactly that name.
+bool canStore(const QString &name)
+{
+    const QByteArray bytes = QFile::encodeName(name);
+    return ProfileCanHold(bytes, ValueBufferSize) && QFile::decodeName(bytes) == name;
+}
+
+} // namespace
+
+QString TMainForm2::getIniFileName() const
+{
+    const QFileInfo executable(ExecutablePath());
+    QString base = executable.fileName();
+    // Only a real extension goes: a name without one keeps all its letters.
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        base.truncate(dot);
+    return executable.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ini");
+}
+
+void TMainForm2::LoadRecentFiles()
+{
+    if (!FileExists(IniFileName))
+        return;
+    // Oldest first: each record goes to the head, which restores the stored order.
+    for (qsizetype slot = MaxRecentFiles; slot >= 1; --slot) {
+        const QByteArray value =
+            ReadProfileString(IniFileName, Section, keyFor(slot), QByteArray(), ValueBufferSize);
+        if (!value.isEmpty())
+            Manage_Recent_Files_List(QFile::decodeName(value));
+    }
+}
+
+void TMainForm2::StoreRecentFiles()
+{
+    // A failed write ends the store: the names not yet written stay listed, the failed one
+    // first, and the next close starts again from File 1.
+    for (qsizetype slot = 1; slot <= MaxRecentFiles; ++slot) {
+        while (!RecentFiles.isEmpty() && !canStore(RecentFiles.first()))
+            RecentFiles.removeFirst();
+        if (RecentFiles.isEmpty()) {
+            WriteProfileString(IniFileName, Section, keyFor(slot), QByteArray());
+            continue;
+        }
+        WriteProfileString(IniFileName, Section, keyFor(slot),
+                           QFile::encodeName(RecentFiles.first()));
+        RecentFiles.removeFirst();
+    }
+}

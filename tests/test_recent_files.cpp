@@ -1,0 +1,277 @@
+#include "documents/Child.h"
+#include "frame/main2.h"
+#include "recent/recent_files.h"
+#include "tests/support/files.h"
+#include "tests/support/memo_bytes.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_main.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+QStringList names(const char *const (&list)[9], int count)
+{
+    QStringList result;
+    for (int i = 0; i < count; ++i)
+        result.append(QString::fromLatin1(list[i]));
+    return result;
+}
+
+// The entries after a submenu's fixed first item: their captions and the names they carry.
+QStringList entryCaptions(const QMenu *menu)
+{
+    QStringList captions;
+    const QList<QAction *> items = menu->actions();
+    for (qsizetype i = 1; i < items.size(); ++i)
+        captions.append(items[i]->text());
+    return captions;
+}
+
+} // namespace
+
+class TestRecentFiles : public QObject {
+    Q_OBJECT
+
+    TMainForm2 *frame = nullptr;
+    QTemporaryDir *dir = nullptr;
+
+    QString file(const QString &name, const QByteArray &bytes = "text")
+    {
+        const QString path = dir->filePath(name);
+        if (!WriteBytes(path, bytes))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    void browse(ScriptedDialogs &dialogs, const QString &path)
+    {
+        dialogs.chooseFile(path);
+        frame->Browse1->trigger();
+    }
+
+    QAction *entry(QMenu *menu, int index) { return menu->actions().value(1 + index); }
+
+private Q_SLOTS:
+    void init()
+    {
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        frame = new TMainForm2;
+    }
+    void cleanup()
+    {
+        delete frame;
+        delete dir;
+    }
+
+    void recordRule_data()
+    {
+        static const char *const abc[9] = {"/a", "/b", "/c", "/d", "/e", "/f", "/g", "/h", "/i"};
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("first") << QStringList() << "/a" << true << QStringList{"/a"} << true;
+        QTest::newRow("entry 4 moves to the head")
+            << names(abc, 6) << "/e" << true << QStringList{"/e", "/a", "/b", "/c", "/d", "/f"}
+            << true;
+        QTest::newRow("a ninth name drops the oldest")
+            << names(abc, 8) << "/i" << true
+            << QStringList{"/i", "/a", "/b", "/c", "/d", "/e", "/f", "/g"} << true;
+        QTest::newRow("already first") << names(abc, 2) << "/a" << true << names(abc, 2) << true;
+        QTest::newRow("names differing in case are two")
+            << QStringList{"/x/a.txt"} << "/x/A.TXT" << true << QStringList{"/x/A.TXT", "/x/a.txt"}
+            << true;
+        QTest::newRow("no file: nothing inserted")
+            << names(abc, 2) << "/z" << false << names(abc, 2) << false;
+        QTest::newRow("no file any more: it drops out")
+            << names(abc, 3) << "/b" << false << QStringList{"/a", "/c"} << true;
+        QTest::newRow("no file, full list: the oldest still goes")
+            << names(abc, 8) << "/z" << false << names(abc, 7) << true;
+    }
+    void recordRule()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, changed);
+        QCOMPARE(RecordRecentFile(list, name, exists), changed);
+        QCOMPARE(list, expected);
+    }
+
+    void captionsShowNamesAsWritten()
+    {
+        QCOMPARE(RecentFileCaption(0, QStringLiteral("/notes/plan.txt")),
+                 QStringLiteral("&1 /notes/plan.txt"));
+        QCOMPARE(RecentFileCaption(7, QStringLiteral("/R&D/a&&b.txt")),
+                 QStringLiteral("&8 /R&&D/a&&&&b.txt"));
+    }
+
+    void opensAndSavesAreRecordedInBothMenus()
+    {
+        ScriptedDialogs dialogs;
+        QVERIFY(!frame->ClearRecentFilesList1->isEnabled());
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        browse(dialogs, a);
+        browse(dialogs, b);
+        frame->New1->trigger();
+        const QString c = dir->filePath(QStringLiteral("c.txt"));
+        dialogs.chooseFile(c);
+        frame->SpeedButton2->click(); // Save of an untitled document
+
+        QCOMPARE(frame->RecentFiles, (QStringList{c, b, a}));
+        const QStringList captions{QStringLiteral("&1 ") + c, QStringLiteral("&2 ") + b,
+                                   QStringLiteral("&3 ") + a};
+        QCOMPARE(entryCaptions(frame->Open1), captions);
+        QCOMPARE(entryCaptions(frame->Save1), captions);
+        QCOMPARE(frame->Open1->actions().first(), frame->Browse1);
+        QCOMPARE(frame->Save1->actions().first(), frame->NewFile1);
+        QVERIFY(frame->ClearRecentFilesList1->isEnabled());
+
+        // Save of a named document and Save-as record too.
+        frame->ClientArea->setActiveSubWindow(frame->MDIChildren().last()); // a.txt
+        frame->SpeedButton2->click();
+        QCOMPARE(frame->RecentFiles.first(), a);
+        const QString d = dir->filePath(QStringLiteral("d.txt"));
+        dialogs.chooseFile(d);
+        frame->NewFile1->trigger();
+        QCOMPARE(frame->RecentFiles, (QStringList{d, a, c, b}));
+
+        // What fails or is cancelled records nothing.
+        dialogs.cancelFileDialog();
+        frame->NewFile1->trigger();
+        dialogs.chooseFile(dir->filePath(QStringLiteral("missing.txt")));
+        frame->Browse1->trigger();
+        QCOMPARE(frame->RecentFiles, (QStringList{d, a, c, b}));
+    }
+
+    void aFolderIsNotRecorded()
+    {
+        frame->Manage_Recent_Files_List(dir->path());
+        QVERIFY(frame->RecentFiles.isEmpty());
+        QVERIFY(entryCaptions(frame->Open1).isEmpty());
+    }
+
+    void openEntryOpensTheFileAgain()
+    {
+        ScriptedDialogs dialogs;
+        const QString a = file(QStringLiteral("a.txt"), "first");
+        const QString b = file(QStringLiteral("b.txt"));
+        browse(dialogs, a);
+        browse(dialogs, b);
+        frame->Close1->trigger();
+        frame->Close1->trigger();
+
+        entry(frame->Open1, 1)->trigger(); // &2 a.txt
+        TChildForm *child = frame->ActiveMDIChild();
+        QVERIFY(child);
+        QCOMPARE(child->FileName, a);
+        QCOMPARE(MemoBytes(child), QByteArray("first"));
+        QCOMPARE(frame->RecentFiles, (QStringList{a, b}));
+        QCOMPARE(entryCaptions(frame->Open1).first(), QStringLiteral("&1 ") + a);
+        QCOMPARE(dialogs.fileDialogs().size(), 2); // no dialog for the entry
+    }
+
+    void entryOfADeletedFileChangesNothing()
+    {
+        ScriptedDialogs dialogs;
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        browse(dialogs, a);
+        browse(dialogs, b);
+        QVERIFY(QFile::remove(a));
+        const QStringList captions = entryCaptions(frame->Open1);
+
+        entry(frame->Open1, 1)->trigger();
+
+        QCOMPARE(dialogs.messages().last(), QStringLiteral("Error: File \"%1\" not found.").arg(a));
+        QCOMPARE(frame->RecentFiles, (QStringList{b, a}));
+        QCOMPARE(entryCaptions(frame->Open1), captions);
+        QCOMPARE(entryCaptions(frame->Save1), captions);
+        QCOMPARE(frame->ClientArea->subWindowList().size(), 2);
+    }
+
+    void saveEntryWritesTheActiveDocumentIntoThatFile()
+    {
+        ScriptedDialogs dialogs;
+        const QString a = file(QStringLiteral("a.txt"), "old a");
+        const QString b = file(QStringLiteral("b.txt"), "old b");
+        browse(dialogs, a);
+        browse(dialogs, b);
+        TChildForm *child = frame->ActiveMDIChild(); // b.txt
+        QTest::keyClicks(child->Memo, QStringLiteral("new "));
+        const qsizetype dialogsBefore = dialogs.fileDialogs().size();
+
+        entry(frame->Save1, 1)->trigger(); // &2 a.txt
+
+        QCOMPARE(ReadBytes(a), QByteArray("new old b"));
+        QCOMPARE(ReadBytes(b), QByteArray("old b"));
+        QCOMPARE(dialogs.fileDialogs().size(), dialogsBefore);
+        QCOMPARE(dialogs.messages().last(), QStringLiteral("File Saved\rClick OK to continue."));
+        QCOMPARE(child->FileName, b);
+        QCOMPARE(child->WindowLabel, QStringLiteral("2:") + b);
+        QCOMPARE(frame->RecentFiles, (QStringList{a, b}));
+    }
+
+    void saveEntryWithoutADocumentDoesNothing()
+    {
+        ScriptedDialogs dialogs;
+        const QString a = file(QStringLiteral("a.txt"), "kept");
+        frame->Manage_Recent_Files_List(a);
+        entry(frame->Save1, 0)->trigger();
+        QCOMPARE(ReadBytes(a), QByteArray("kept"));
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(frame->RecentFiles, QStringList{a});
+    }
+
+    void clearEmptiesTheListAndBothMenus()
+    {
+        for (const char *name : {"a.txt", "b.txt", "c.txt"})
+            frame->Manage_Recent_Files_List(file(QLatin1String(name)));
+        QCOMPARE(entryCaptions(frame->Save1).size(), 3);
+
+        frame->ClearRecentFilesList1->trigger();
+
+        QVERIFY(frame->RecentFiles.isEmpty());
+        QCOMPARE(frame->Open1->actions(), QList<QAction *>{frame->Browse1});
+        QCOMPARE(frame->Save1->actions(), QList<QAction *>{frame->NewFile1});
+        QVERIFY(!frame->ClearRecentFilesList1->isEnabled());
+    }
+
+    void menusFollowTheListWhenANameOnlyDropsOut()
+    {
+        QStringList files;
+        for (int i = 0; i < 8; ++i) {
+            files.prepend(file(QStringLiteral("%1.txt").arg(i)));
+            frame->Manage_Recent_Files_List(files.first());
+        }
+        frame->Manage_Recent_Files_List(dir->filePath(QStringLiteral("gone.txt")));
+        QCOMPARE(frame->RecentFiles, files.first(7));
+        QCOMPARE(entryCaptions(frame->Open1).size(), 7);
+        QCOMPARE(entryCaptions(frame->Save1).last(), QStringLiteral("&7 ") + files[6]);
+    }
+
+    void namesWithAmpersandsOpenTheirOwnFile()
+    {
+        ScriptedDialogs dialogs;
+        const QString odd = file(QStringLiteral("R&D notes.txt"), "odd");
+        frame->Manage_Recent_Files_List(odd);
+        QCOMPARE(entryCaptions(frame->Open1),
+                 QStringList{QStringLiteral("&1 ") +
+                             QString(odd).replace(QLatin1Char('&'), QLatin1String("&&"))});
+        entry(frame->Open1, 0)->trigger();
+        QCOMPARE(frame->ActiveMDIChild()->FileName, odd);
+        QCOMPARE(MemoBytes(frame->ActiveMDIChild()), QByteArray("odd"));
+    }
+};
+
+CORVANE_TEST_MAIN(TestRecentFiles)
+#include "test_recent_files.moc"

@@ -1,0 +1,276 @@
+// The recent-files list in the settings file beside the executable. Run as an unprivileged
+// user (run_unprivileged.sh), so that a read-only settings file or folder really is read-only.
+
+#include "frame/main2.h"
+#include "platform/executable_path.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_main.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray settings(const QList<QByteArray> &values)
+{
+    QByteArray bytes("[Recent Files]\r\n");
+    for (int slot = 1; slot <= 8; ++slot)
+        bytes += "File " + QByteArray::number(slot) + '=' + values.value(slot - 1) + "\r\n";
+    return bytes;
+}
+
+QStringList openEntries(const TMainForm2 &frame)
+{
+    QStringList names;
+    const QList<QAction *> items = frame.Open1->actions();
+    for (qsizetype i = 1; i < items.size(); ++i)
+        names.append(items[i]->data().toString());
+    return names;
+}
+
+} // namespace
+
+class TestRecentStore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *dir = nullptr;
+    QString ini;
+
+    QString file(const QString &name)
+    {
+        const QString path = dir->filePath(name);
+        if (!WriteBytes(path, "x"))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (geteuid() == 0)
+            QFAIL("run as an unprivileged user (tests/run_unprivileged.sh): root writes anywhere");
+    }
+
+    void init()
+    {
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir().mkdir(dir->filePath(QStringLiteral("bin"))));
+        SetExecutablePathForTesting(dir->filePath(QStringLiteral("bin/corvane")));
+        ini = dir->filePath(QStringLiteral("bin/corvane.ini"));
+    }
+    void cleanup()
+    {
+        QFile::setPermissions(dir->filePath(QStringLiteral("bin")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        delete dir;
+    }
+
+    void settingsFileSitsBesideTheExecutable_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("extension") << "/opt/tools/editor.exe"
+                                   << "/opt/tools/editor.ini";
+        QTest::newRow("no extension") << "/opt/tools/corvane"
+                                      << "/opt/tools/corvane.ini";
+        QTest::newRow("short name") << "/opt/tools/ab"
+                                    << "/opt/tools/ab.ini";
+        QTest::newRow("two dots") << "/opt/tools/my.app.exe"
+                                  << "/opt/tools/my.app.ini";
+        QTest::newRow("dot file") << "/opt/tools/.corvane"
+                                  << "/opt/tools/.corvane.ini";
+        QTest::newRow("dotted folder") << "/opt/v1.2/corvane"
+                                       << "/opt/v1.2/corvane.ini";
+    }
+    void settingsFileSitsBesideTheExecutable()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, settings);
+        SetExecutablePathForTesting(executable);
+        TMainForm2 frame;
+        QCOMPARE(frame.getIniFileName(), settings);
+        QCOMPARE(frame.IniFileName, settings);
+    }
+
+    void firstRunCreatesEightEmptyKeys()
+    {
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(frame.RecentFiles.isEmpty());
+        QVERIFY(!frame.ClearRecentFilesList1->isEnabled());
+        QVERIFY(frame.close());
+        QCOMPARE(ReadBytes(ini), settings({}));
+    }
+
+    void listComesBackAtTheNextStart()
+    {
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        const QString c = file(QStringLiteral("c.txt"));
+        {
+            TMainForm2 frame;
+            frame.show();
+            for (const QString &name : {a, b, c})
+                frame.Manage_Recent_Files_List(name);
+            QVERIFY(frame.close());
+            QVERIFY(frame.RecentFiles.isEmpty());
+        }
+        QCOMPARE(ReadBytes(ini), settings({c.toUtf8(), b.toUtf8(), a.toUtf8()}));
+
+        TMainForm2 next;
+        QCOMPARE(next.RecentFiles, (QStringList{c, b, a}));
+        QCOMPARE(openEntries(next), (QStringList{c, b, a}));
+        QVERIFY(next.ClearRecentFilesList1->isEnabled());
+    }
+
+    void handWrittenFilesLoadAndKeepTheirOtherContent()
+    {
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        const QString gone = dir->filePath(QStringLiteral("gone.txt"));
+        const QByteArray handWritten = "; written by hand\n"
+                                       "[Window]\n"
+                                       "Left=10\n"
+                                       "[recent files]\n"
+                                       "file 2 = " +
+                                       a.toUtf8() +
+                                       "\n"
+                                       "File 3=" +
+                                       gone.toUtf8() +
+                                       "\n"
+                                       "File 5=\"" +
+                                       a.toUtf8() +
+                                       "\"\n"
+                                       "File 7=" +
+                                       b.toUtf8() +
+                                       "\n"
+                                       "[Other]\n"
+                                       "File 1=/not/ours\n";
+        QVERIFY(WriteBytes(ini, handWritten));
+        {
+            TMainForm2 frame;
+            frame.show();
+            // File 5 repeats File 2 and loads once, at File 2's place; the file that has gone
+            // is left out; missing keys read as empty.
+            QCOMPARE(frame.RecentFiles, (QStringList{a, b}));
+            QVERIFY(frame.close());
+        }
+        QCOMPARE(ReadBytes(ini), QByteArray("; written by hand\n"
+                                            "[Window]\n"
+                                            "Left=10\n"
+                                            "[recent files]\n"
+                                            "file 2=" +
+                                            b.toUtf8() +
+                                            "\n"
+                                            "File 3=\n"
+                                            "File 5=\n"
+                                            "File 7=\n"
+                                            "File 1=" +
+                                            a.toUtf8() +
+                                            "\r\n"
+                                            "File 4=\r\n"
+                                            "File 6=\r\n"
+                                            "File 8=\r\n"
+                                            "[Other]\n"
+                                            "File 1=/not/ours\n"));
+    }
+
+    void clearedListStoresEightEmptyValues()
+    {
+        const QString a = file(QStringLiteral("a.txt"));
+        QVERIFY(WriteBytes(ini, settings({a.toUtf8()})));
+        TMainForm2 frame;
+        frame.show();
+        QCOMPARE(frame.RecentFiles, QStringList{a});
+        frame.ClearRecentFilesList1->trigger();
+        QCOMPARE(ReadBytes(ini), settings({a.toUtf8()})); // untouched until exit
+        QVERIFY(frame.close());
+        QCOMPARE(ReadBytes(ini), settings({}));
+    }
+
+    void namesTheFileCannotHoldAreLeftOut()
+    {
+        const QString plain = file(QStringLiteral("plain.txt"));
+        const QString trailingSpace = file(QStringLiteral("trailing.txt "));
+        const QString lineBreak = file(QStringLiteral("two\nlines.txt"));
+        const QString tab = file(QStringLiteral("tabbed.txt\t"));
+        const QString odd = file(QStringLiteral("semi;colon = 'quote\" [x].txt"));
+        QString longName = dir->path();
+        while (longName.size() < 2100) {
+            longName += QStringLiteral("/") + QString(200, QLatin1Char('d'));
+            QVERIFY(QDir().mkpath(longName));
+        }
+        const QString tooLong = longName + QStringLiteral("/f.txt");
+        QVERIFY(WriteBytes(tooLong, "x"));
+        {
+            TMainForm2 frame;
+            frame.show();
+            for (const QString &name : {plain, tooLong, trailingSpace, odd, lineBreak, tab})
+                frame.Manage_Recent_Files_List(name);
+            QCOMPARE(frame.RecentFiles.size(), 6);
+            QVERIFY(frame.close());
+        }
+        QCOMPARE(ReadBytes(ini), settings({odd.toUtf8(), plain.toUtf8()}));
+        TMainForm2 next;
+        QCOMPARE(next.RecentFiles, (QStringList{odd, plain})); // each exactly as it was
+    }
+
+    void failedStoreKeepsTheWindowOpen_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("read-only settings file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void failedStoreKeepsTheWindowOpen()
+    {
+        QFETCH(bool, readOnlyFolder);
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        const QByteArray before = settings({});
+        QVERIFY(WriteBytes(ini, before));
+        const QString folder = dir->filePath(QStringLiteral("bin"));
+        const auto lock = [&](bool locked) {
+            const QFile::Permissions rx = QFile::ReadOwner | QFile::ExeOwner;
+            return readOnlyFolder
+                       ? QFile::setPermissions(folder, locked ? rx : rx | QFile::WriteOwner)
+                       : QFile::setPermissions(ini, locked ? QFile::ReadOwner
+                                                           : QFile::ReadOwner | QFile::WriteOwner);
+        };
+
+        ScriptedDialogs dialogs;
+        TMainForm2 frame;
+        frame.show();
+        frame.Manage_Recent_Files_List(a);
+        frame.Manage_Recent_Files_List(b);
+        QVERIFY(lock(true));
+        QFile probe(ini);
+        QVERIFY2(!probe.open(QIODevice::ReadWrite) || readOnlyFolder, "the file must be read-only");
+        probe.close();
+        if (readOnlyFolder) {
+            QFile create(folder + QStringLiteral("/probe"));
+            QVERIFY2(!create.open(QIODevice::WriteOnly), "the folder must be read-only");
+        }
+
+        frame.Exit1->trigger();
+
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
+        QVERIFY(frame.isVisible());
+        QCOMPARE(frame.RecentFiles, (QStringList{b, a}));
+        QCOMPARE(ReadBytes(ini), before);
+
+        // A later close stores again, from File 1.
+        QVERIFY(lock(false));
+        frame.Exit1->trigger();
+        QVERIFY(!frame.isVisible());
+        QCOMPARE(ReadBytes(ini), settings({b.toUtf8(), a.toUtf8()}));
+        QCOMPARE(dialogs.errors().size(), 1);
+    }
+};
+
+CORVANE_TEST_MAIN(TestRecentStore)
+#include "test_recent_store.moc"
