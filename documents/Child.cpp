@@ -24,6 +24,21 @@ QFont memoFont(const QWidget &editor)
     return font;
 }
 
+// Characters from `start` to `end`: bytes in an 8-bit document, UTF-8 sequences in a UTF-8 one
+// (counted by their lead bytes, far quicker than the engine's own count on a long line).
+long charactersBetween(const QsciScintilla &memo, long start, long end)
+{
+    if (!memo.isUtf8() || end <= start)
+        return end - start;
+    const auto *bytes = static_cast<const unsigned char *>(reinterpret_cast<void *>(
+        memo.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
+                           static_cast<unsigned long>(start), end - start)));
+    long continuations = 0;
+    for (long i = 0; i < end - start; ++i)
+        continuations += (bytes[i] & 0xC0) == 0x80;
+    return end - start - continuations;
+}
+
 } // namespace
 
 void ConfigurePlainEditor(QsciScintilla &editor)
@@ -95,8 +110,7 @@ void TChildForm::DisplayCounters()
                                           static_cast<unsigned long>(end));
     const long lineStart = Memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                                static_cast<unsigned long>(line));
-    const long column = Memo->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS,
-                                            static_cast<unsigned long>(lineStart), end);
+    const long column = charactersBetween(*Memo, lineStart, end);
     setWindowTitle(WindowLabel +
                    QStringLiteral(" Row: %1 Column: %2").arg(line + 1).arg(column + 1));
 }
