@@ -1,5 +1,6 @@
 #include "files/text_file.h"
 
+#include "files/scintilla_loader.h"
 #include "files/text_normalizer.h"
 #include "platform/platform_error.h"
 
@@ -7,21 +8,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
-// Scintilla's document loader, as SCI_CREATELOADER hands it out: a document being filled
-// without an editor, undo history or notifications. It must not sit in an anonymous namespace:
-// the compiler would then see no class implementing it and turn the calls into traps.
-namespace Scintilla {
-class ILoader {
-public:
-    virtual int Release() = 0;
-    virtual int AddData(const char *data, std::ptrdiff_t length) = 0;
-    virtual void *ConvertToDocument() = 0;
-
-protected:
-    ~ILoader() = default;
-};
-} // namespace Scintilla
 
 namespace {
 
@@ -70,7 +56,7 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity)
     // Any editor can make a document; this one is only needed for that.
     const QsciScintillaBase engine;
     LoadedText loaded;
-    loaded.m_loader = reinterpret_cast<Scintilla::ILoader *>(
+    loaded.m_loader = reinterpret_cast<ILoader *>(
         engine.SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(size),
                              static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
     if (!loaded.m_loader)

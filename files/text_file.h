@@ -4,10 +4,8 @@
 
 #include <limits>
 
-class QsciScintilla;
-namespace Scintilla {
 class ILoader;
-}
+class QsciScintilla;
 
 // The most text a document's editor takes: QScintilla addresses its text with int positions.
 inline constexpr qint64 MemoCapacity = std::numeric_limits<int>::max();
@@ -27,7 +25,7 @@ public:
 private:
     friend LoadedText ReadTextFile(const QString &, qint64);
     friend void ShowLoadedText(QsciScintilla &, LoadedText &&);
-    Scintilla::ILoader *m_loader = nullptr; // the document, filled and not yet shown
+    ILoader *m_loader = nullptr; // the document, filled and not yet shown
     bool m_utf8 = true;
 };
 
