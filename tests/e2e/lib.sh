@@ -80,9 +80,10 @@ expect_clean_exit() {
     [[ $status -eq 0 ]] || fail "Corvane exited with status $status: $(cat "$work/corvane.log")"
 }
 
-# Keeps a picture of the screen beside the test's logs, for a person to look at.
+# Keeps a picture of the screen, or of one window, beside the test's logs for a person to look
+# at: screenshot <file> [window id].
 screenshot() {
     if command -v import >/dev/null; then
-        import -window root "$1" || true
+        import -window "${2:-root}" "$1" || true
     fi
 }
