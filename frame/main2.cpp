@@ -172,6 +172,12 @@ TChildForm *TMainForm2::ActiveMDIChild() const
     return qobject_cast<TChildForm *>(ClientArea->currentSubWindow());
 }
 
+QsciScintilla *TMainForm2::activeMemo() const
+{
+    TChildForm *child = ActiveMDIChild();
+    return child ? child->Memo : nullptr;
+}
+
 QList<TChildForm *> TMainForm2::MDIChildren() const
 {
     QList<TChildForm *> children;
@@ -235,26 +241,26 @@ void TMainForm2::Close1Click()
 
 void TMainForm2::EditUndo()
 {
-    if (TChildForm *child = ActiveMDIChild())
-        child->Memo->undo();
+    if (QsciScintilla *memo = activeMemo())
+        memo->undo();
 }
 
 void TMainForm2::EditCut()
 {
-    if (TChildForm *child = ActiveMDIChild())
-        child->Memo->cut();
+    if (QsciScintilla *memo = activeMemo())
+        memo->cut();
 }
 
 void TMainForm2::EditCopy()
 {
-    if (TChildForm *child = ActiveMDIChild())
-        child->Memo->copy();
+    if (QsciScintilla *memo = activeMemo())
+        memo->copy();
 }
 
 void TMainForm2::EditPaste()
 {
-    if (TChildForm *child = ActiveMDIChild())
-        child->Memo->paste();
+    if (QsciScintilla *memo = activeMemo())
+        memo->paste();
 }
 
 void TMainForm2::WindowTile()

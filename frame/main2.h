@@ -8,6 +8,7 @@ class QFileDialog;
 class QFrame;
 class QMdiArea;
 class QMenu;
+class QsciScintilla;
 class QToolButton;
 class TChildForm;
 enum class TCloseAction;
@@ -95,6 +96,8 @@ private:
     void createSpeedBar();
     void createMenus();
     void createDialogs();
+    // The active document window's editor, or null.
+    QsciScintilla *activeMemo() const;
     // A new document window, shown as the active one, with MdiFormClosed as its close handler.
     TChildForm *CreateChild();
 };

@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,20 +50,10 @@ class TestBadInput : public QObject {
     QTemporaryDir *dir = nullptr;
     QString ini;
 
-    QString file(const QString &name, const QByteArray &bytes = "x")
-    {
-        const QString path = dir->filePath(name);
-        if (!WriteBytes(path, bytes))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    QString file(const QString &name) { return Fixture(*dir, name); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (geteuid() == 0)
-            QFAIL("run as an unprivileged user (tests/run_unprivileged.sh): root writes anywhere");
-    }
+    void initTestCase() { CORVANE_REQUIRE_UNPRIVILEGED(); }
 
     void init()
     {

@@ -17,7 +17,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -64,11 +63,7 @@ class TestFileFailures : public QObject {
     QTemporaryDir *dir = nullptr;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (geteuid() == 0)
-            QFAIL("run as an unprivileged user (tests/run_unprivileged.sh): root writes anywhere");
-    }
+    void initTestCase() { CORVANE_REQUIRE_UNPRIVILEGED(); }
 
     void init()
     {

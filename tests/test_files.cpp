@@ -22,14 +22,6 @@ namespace {
 const QString Opened = QStringLiteral("File Opened\rClick OK to continue.");
 const QString Saved = QStringLiteral("File Saved\rClick OK to continue.");
 
-QByteArray everyByte()
-{
-    QByteArray bytes;
-    for (int b = 0; b <= 255; ++b)
-        bytes.append(static_cast<char>(b));
-    return bytes;
-}
-
 } // namespace
 
 class TestFiles : public QObject {
@@ -42,10 +34,7 @@ class TestFiles : public QObject {
 
     QString fixture(const QString &name, const QByteArray &bytes) const
     {
-        const QString file = path(name);
-        if (!WriteBytes(file, bytes))
-            qFatal("cannot write the fixture %s", qPrintable(file));
-        return file;
+        return Fixture(*dir, name, bytes);
     }
 
     TChildForm *browse(ScriptedDialogs &dialogs, const QString &file)
@@ -174,7 +163,7 @@ private Q_SLOTS:
                                << QByteArray("1\r\n2\r\n3\r\n\r\n\r\n") << true;
         QTest::newRow("no final break") << QByteArray("abc") << QByteArray("abc") << true;
         QTest::newRow("empty") << QByteArray() << QByteArray() << true;
-        QByteArray all = everyByte().mid(1);
+        QByteArray all = ByteValuesFrom(1);
         QByteArray allSaved = all;
         allSaved.replace("\n\x0b\x0c\r", "\r\n\x0b\x0c\r\n");
         QTest::newRow("every byte 1 to 255") << all << allSaved << false;

@@ -42,10 +42,7 @@ class TestRecentFiles : public QObject {
 
     QString file(const QString &name, const QByteArray &bytes = "text")
     {
-        const QString path = dir->filePath(name);
-        if (!WriteBytes(path, bytes))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return Fixture(*dir, name, bytes);
     }
 
     void browse(ScriptedDialogs &dialogs, const QString &path)

@@ -11,8 +11,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 namespace {
 
 QByteArray settings(const QList<QByteArray> &values)
@@ -40,20 +38,10 @@ class TestRecentStore : public QObject {
     QTemporaryDir *dir = nullptr;
     QString ini;
 
-    QString file(const QString &name)
-    {
-        const QString path = dir->filePath(name);
-        if (!WriteBytes(path, "x"))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    QString file(const QString &name) { return Fixture(*dir, name); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (geteuid() == 0)
-            QFAIL("run as an unprivileged user (tests/run_unprivileged.sh): root writes anywhere");
-    }
+    void initTestCase() { CORVANE_REQUIRE_UNPRIVILEGED(); }
 
     void init()
     {

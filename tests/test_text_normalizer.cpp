@@ -1,17 +1,6 @@
 #include "files/text_normalizer.h"
+#include "tests/support/files.h"
 #include "tests/support/test_main.h"
-
-namespace {
-
-QByteArray allBytesFrom1To255()
-{
-    QByteArray bytes;
-    for (int b = 1; b <= 255; ++b)
-        bytes.append(static_cast<char>(b));
-    return bytes;
-}
-
-} // namespace
 
 class TestTextNormalizer : public QObject {
     Q_OBJECT
@@ -35,7 +24,7 @@ private Q_SLOTS:
         QTest::newRow("no final break") << QByteArray("last") << QByteArray("last") << true;
         QTest::newRow("NUL bytes")
             << QByteArray("a\0b\0\n", 5) << QByteArray("a\0b\0\r\n", 6) << true;
-        QByteArray all = allBytesFrom1To255();
+        QByteArray all = ByteValuesFrom(1);
         QByteArray allText = all;
         allText.replace("\n\x0b\x0c\r", "\r\n\x0b\x0c\r\n");
         QTest::newRow("every byte 1 to 255") << all << allText << false;

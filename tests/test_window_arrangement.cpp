@@ -5,8 +5,21 @@
 
 #include <QMdiArea>
 
+#include <memory>
+
 class TestWindowArrangement : public QObject {
     Q_OBJECT
+
+    // A shown frame of a fixed size, for the tests that arrange windows.
+    std::unique_ptr<TMainForm2> shownFrame()
+    {
+        auto frame = std::make_unique<TMainForm2>();
+        frame->resize(600, 500);
+        frame->show();
+        if (!QTest::qWaitForWindowExposed(frame.get()))
+            qFatal("the frame was not shown");
+        return frame;
+    }
 
     static TChildForm *newDocument(TMainForm2 &frame)
     {
@@ -69,10 +82,8 @@ private Q_SLOTS:
 
     void tilePutsWindowsOneAboveTheOtherFullWidth()
     {
-        TMainForm2 frame;
-        frame.resize(600, 500);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto shown = shownFrame();
+        TMainForm2 &frame = *shown;
         TChildForm *first = newDocument(frame);
         TChildForm *second = newDocument(frame);
         TChildForm *third = newDocument(frame);
@@ -100,10 +111,8 @@ private Q_SLOTS:
 
     void tileLeavesRoomForMinimisedWindows()
     {
-        TMainForm2 frame;
-        frame.resize(600, 500);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto shown = shownFrame();
+        TMainForm2 &frame = *shown;
         TChildForm *normal = newDocument(frame);
         TChildForm *minimised = newDocument(frame);
         minimised->showMinimized();
@@ -119,10 +128,8 @@ private Q_SLOTS:
 
     void arrangeAllLinesUpMinimisedWindows()
     {
-        TMainForm2 frame;
-        frame.resize(600, 500);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto shown = shownFrame();
+        TMainForm2 &frame = *shown;
         QList<TChildForm *> icons;
         for (int i = 0; i < 3; ++i) {
             icons.append(newDocument(frame));
@@ -147,10 +154,8 @@ private Q_SLOTS:
 
     void cascadeStaggersWindows()
     {
-        TMainForm2 frame;
-        frame.resize(600, 500);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto shown = shownFrame();
+        TMainForm2 &frame = *shown;
         TChildForm *first = newDocument(frame);
         TChildForm *second = newDocument(frame);
         first->move(100, 100);
