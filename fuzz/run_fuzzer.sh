@@ -7,5 +7,6 @@ seeds=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
-exec "$fuzzer" -max_total_time="${CORVANE_FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=4096 \
+# Not exec: the trap must outlive the fuzzer to remove the scratch corpus.
+"$fuzzer" -max_total_time="${CORVANE_FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=4096 \
     -print_final_stats=1 "$scratch" "$seeds"

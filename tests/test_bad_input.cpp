@@ -17,9 +17,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -201,6 +203,8 @@ private Q_SLOTS:
     {
         const QByteArray raw = QFile::encodeName(dir->path()) + "/bad\xff\xfe.txt";
         QVERIFY(createRawName(raw));
+        // QTemporaryDir cannot remove a name QString cannot hold: remove it by its bytes.
+        const auto removeRaw = qScopeGuard([&raw] { ::unlink(raw.constData()); });
         const QString a = file(QStringLiteral("a.txt"));
         TMainForm2 frame;
         frame.Manage_Recent_Files_List(a);

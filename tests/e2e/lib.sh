@@ -15,6 +15,7 @@ start_window_manager() {
     window_manager_pid=$!
     for _ in $(seq 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        kill -0 "$window_manager_pid" 2>/dev/null || fail "openbox exited"
         sleep 0.1
     done
     fail "no window manager"
