@@ -1,6 +1,8 @@
 // Measures Corvane's own open, save, caption update, recent-files record and rename against the
-// floors they are judged by, in one run, on files it generates itself. Prints medians, ratios
-// and peak memory. Run it from the build folder: ./corvane_bench [--quick]
+// floors they are judged by, in one run, on files it generates itself. Every sample runs in a
+// fresh process, so that no measurement inherits memory another one left mapped. Prints medians,
+// ratios and peak memory. Run it from the build folder:
+//     ./corvane_bench [--quick] [--only "100 MB"]
 
 #include "documents/Child.h"
 #include "files/scintilla_loader.h"
@@ -54,12 +56,6 @@ QByteArray ordinaryText(qint64 size, const QByteArray &lineBreak)
     return text;
 }
 
-QByteArray singleLine(qint64 size)
-{
-    QByteArray text = ordinaryText(size, QByteArray(" "));
-    return text;
-}
-
 double medianOf(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
@@ -67,22 +63,12 @@ double medianOf(std::vector<double> samples)
     return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
 }
 
-// Median milliseconds of `repetitions` runs; `prepare` runs untimed before each.
-double measure(int repetitions, const std::function<void()> &work,
-               const std::function<void()> &prepare = {}, const std::function<void()> &after = {})
+double millisecondsOf(const std::function<void()> &work)
 {
-    std::vector<double> samples;
-    for (int i = 0; i < repetitions; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (after)
-            after();
-    }
-    return medianOf(samples);
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void paintNow(QWidget *widget)
@@ -98,14 +84,6 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-// Answers every dialog and box at once: a file dialog is cancelled, a message box confirmed.
-void answerEverything()
-{
-    Modal::SetAnswerer([](QDialog &dialog) {
-        return qobject_cast<QMessageBox *>(&dialog) ? int(QMessageBox::Ok) : int(QDialog::Accepted);
-    });
-}
-
 qint64 peakRssKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -117,96 +95,78 @@ qint64 peakRssKb()
     return -1;
 }
 
+// A shown frame whose dialogs and boxes answer themselves: a message box is confirmed.
+struct Frame {
+    Frame()
+    {
+        Modal::SetAnswerer([](QDialog &dialog) {
+            return qobject_cast<QMessageBox *>(&dialog) ? int(QMessageBox::Ok)
+                                                        : int(QDialog::Accepted);
+        });
+        window.resize(800, 600);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    TMainForm2 window;
+};
+
+// The program's own open, from the name to a painted window whose caption shows.
 TChildForm *openInFrame(TMainForm2 &frame, const QString &path)
 {
     QString name = path;
     frame.FileOpen(name);
     TChildForm *child = frame.ActiveMDIChild();
     paintNow(child);
-    // The caption shows once its refresh has fired.
     while (!child->windowTitle().contains(QLatin1String("Row:")))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return child;
 }
 
-void closeAll(TMainForm2 &frame)
+void writeFloor(const QString &path, const QByteArray &bytes, bool synced)
 {
-    frame.ClientArea->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    if (synced) {
+        file.flush();
+        fsync(file.handle());
+    }
 }
 
-// Run in a child process: opens one file in a fresh program and reports its peak memory.
-int reportPeakRssOfOpen(const QString &path)
+// One sample of one measurement, in this fresh process.
+double sample(const QString &kind, const QString &path)
 {
-    answerEverything();
-    TMainForm2 frame;
-    frame.resize(800, 600);
-    frame.show();
-    const qint64 before = peakRssKb();
-    openInFrame(frame, path);
-    std::printf("%lld %lld\n", before, peakRssKb());
-    return 0;
-}
+    if (kind == QLatin1String("read"))
+        return millisecondsOf([&] { readAll(path); });
 
-struct Figures {
-    QString name;
-    qint64 size;
-    double io, engine, loader, plain, open, save, saveFloor, syncedFloor, caption;
-    qint64 rssBaseline = 0, rssPeak = 0;
-};
+    if (kind == QLatin1String("engine") || kind == QLatin1String("loader")) {
+        const QByteArray bytes = readAll(path);
+        return millisecondsOf([&] {
+            QsciScintilla editor;
+            editor.resize(800, 600);
+            editor.show();
+            if (kind == QLatin1String("engine")) {
+                editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+                editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                                     static_cast<unsigned long>(bytes.size()), bytes.constData());
+            } else {
+                auto *loader = reinterpret_cast<ILoader *>(editor.SendScintilla(
+                    QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(bytes.size()),
+                    static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+                for (qsizetype at = 0; at < bytes.size(); at += 4 << 20)
+                    loader->AddData(bytes.constData() + at,
+                                    std::min<qsizetype>(4 << 20, bytes.size() - at));
+                void *document = loader->ConvertToDocument();
+                editor.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
+                editor.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+            }
+            paintNow(&editor);
+        });
+    }
 
-qint64 childPeakRss(const QString &path, qint64 &baseline)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--peak-rss-of-open"), path});
-    child.waitForFinished(-1);
-    const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
-    baseline = numbers.value(0).toLongLong();
-    return numbers.value(1).toLongLong();
-}
-
-Figures measureFile(TMainForm2 &frame, const QString &name, const QString &path, int repetitions,
-                    bool withPlainTextEdit)
-{
-    Figures f;
-    f.name = name;
-    f.size = QFileInfo(path).size();
-    const QByteArray bytes = readAll(path);
-
-    f.io = measure(repetitions, [&] { readAll(path); });
-
-    f.engine = measure(repetitions, [&] {
-        QsciScintilla editor;
-        editor.resize(800, 600);
-        editor.show();
-        editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
-                             static_cast<unsigned long>(bytes.size()), bytes.constData());
-        paintNow(&editor);
-    });
-
-    // The engine's own fastest path: its document loader taking the bytes as they are, then
-    // shown in a widget and painted.
-    f.loader = measure(repetitions, [&] {
-        QsciScintilla editor;
-        editor.resize(800, 600);
-        editor.show();
-        auto *loader = reinterpret_cast<ILoader *>(editor.SendScintilla(
-            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(bytes.size()),
-            static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
-        for (qsizetype at = 0; at < bytes.size(); at += 4 << 20)
-            loader->AddData(bytes.constData() + at,
-                            std::min<qsizetype>(4 << 20, bytes.size() - at));
-        void *document = loader->ConvertToDocument();
-        editor.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
-        editor.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
-        paintNow(&editor);
-    });
-
-    f.plain = -1;
-    if (withPlainTextEdit) {
-        f.plain = measure(f.size >= 100 * MB ? 1 : std::max(1, repetitions / 2), [&] {
+    if (kind == QLatin1String("plain")) {
+        const QByteArray bytes = readAll(path);
+        return millisecondsOf([&] {
             QPlainTextEdit editor;
             editor.resize(800, 600);
             editor.show();
@@ -215,90 +175,88 @@ Figures measureFile(TMainForm2 &frame, const QString &name, const QString &path,
         });
     }
 
-    f.open = measure(
-        repetitions, [&] { openInFrame(frame, path); }, {}, [&] { closeAll(frame); });
+    Frame frame;
+    if (kind == QLatin1String("open"))
+        return millisecondsOf([&] { openInFrame(frame.window, path); });
+    if (kind == QLatin1String("record") || kind == QLatin1String("rename")) {
+        QStringList names;
+        for (int i = 0; i < 9; ++i) {
+            names.append(QStringLiteral("%1.recent%2").arg(path).arg(i));
+            writeFloor(names.last(), "x", false);
+            frame.window.Manage_Recent_Files_List(names.last());
+        }
+        if (kind == QLatin1String("rename")) {
+            for (int i = 0; i < 100; ++i)
+                frame.window.FileNew();
+        }
+        std::vector<double> perCall;
+        const QList<TChildForm *> windows = frame.window.MDIChildren();
+        for (int i = 0; i < 99; ++i) {
+            TChildForm *window = windows.value(i);
+            perCall.push_back(
+                1000 * millisecondsOf([&] {
+                    if (kind == QLatin1String("record"))
+                        frame.window.Manage_Recent_Files_List(names[i % names.size()]);
+                    else
+                        frame.window.Change_filename(window->WindowLabel, names[i % names.size()]);
+                }));
+        }
+        for (const QString &name : names)
+            QFile::remove(name);
+        return medianOf(perCall); // microseconds
+    }
 
-    TChildForm *child = openInFrame(frame, path);
+    TChildForm *child = openInFrame(frame.window, path);
+    if (kind == QLatin1String("rss"))
+        return double(peakRssKb());
     const QString saved = path + QStringLiteral(".saved");
-    f.save = measure(repetitions, [&] {
-        QString target = saved;
-        frame.Save_File(target);
-    });
-    const QByteArray held =
-        child->Memo->bytes(0, child->Memo->length()).left(child->Memo->length());
-    f.saveFloor = measure(repetitions, [&] {
-        QFile file(saved + QStringLiteral(".floor"));
-        file.open(QIODevice::WriteOnly);
-        file.write(held);
-        file.close();
-    });
-    f.syncedFloor = measure(repetitions, [&] {
-        QFile file(saved + QStringLiteral(".floor"));
-        file.open(QIODevice::WriteOnly);
-        file.write(held);
-        file.flush();
-        fsync(file.handle());
-        file.close();
-    });
-
-    child->Memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    std::vector<double> perCall;
-    for (int round = 0; round < 9; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        int calls = 0;
-        do {
-            child->DisplayCounters();
-            ++calls;
-        } while (calls < 1000 && timer.nsecsElapsed() < 20 * 1000 * 1000);
-        perCall.push_back(double(timer.nsecsElapsed()) / 1e3 / calls);
+    const auto removeSaved = qScopeGuard([&] { QFile::remove(saved); });
+    if (kind == QLatin1String("save"))
+        return millisecondsOf([&] {
+            QString target = saved;
+            frame.window.Save_File(target);
+        });
+    if (kind == QLatin1String("floor") || kind == QLatin1String("synced")) {
+        const int length = child->Memo->length();
+        const QByteArray held = child->Memo->bytes(0, length).left(length);
+        return millisecondsOf([&] { writeFloor(saved, held, kind == QLatin1String("synced")); });
     }
-    f.caption = medianOf(perCall);
-    closeAll(frame);
-    QFile::remove(saved);
-    QFile::remove(saved + QStringLiteral(".floor"));
-
-    f.rssPeak = childPeakRss(path, f.rssBaseline);
-    return f;
+    if (kind == QLatin1String("caption")) {
+        child->Memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        std::vector<double> perCall;
+        for (int round = 0; round < 9; ++round) {
+            int calls = 0;
+            const double ms = millisecondsOf([&] {
+                QElapsedTimer timer;
+                timer.start();
+                do {
+                    child->DisplayCounters();
+                    ++calls;
+                } while (calls < 1000 && timer.nsecsElapsed() < 20 * 1000 * 1000);
+            });
+            perCall.push_back(1000 * ms / calls);
+        }
+        return medianOf(perCall); // microseconds
+    }
+    qFatal("unknown measurement %s", qPrintable(kind));
 }
 
-double recordInAFullList(TMainForm2 &frame, const QString &folder)
+// The median of `repetitions` samples, each taken by a fresh process.
+double median(const QString &kind, const QString &path, int repetitions)
 {
-    QStringList names;
-    for (int i = 0; i < 9; ++i) {
-        names.append(folder + QStringLiteral("/recent%1.txt").arg(i));
-        QFile file(names.last());
-        file.open(QIODevice::WriteOnly);
-    }
-    for (const QString &name : names)
-        frame.Manage_Recent_Files_List(name);
-    int next = 0;
     std::vector<double> samples;
-    for (int round = 0; round < 9; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < 100; ++i)
-            frame.Manage_Recent_Files_List(names[next++ % names.size()]);
-        samples.push_back(double(timer.nsecsElapsed()) / 1e3 / 100);
+    for (int i = 0; i < repetitions; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--sample"), kind, path});
+        child.waitForFinished(-1);
+        bool ok = false;
+        const double value = child.readAllStandardOutput().trimmed().toDouble(&ok);
+        if (!ok)
+            qFatal("the %s sample of %s failed", qPrintable(kind), qPrintable(path));
+        samples.push_back(value);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return medianOf(samples);
-}
-
-double renameWithManyWindows(TMainForm2 &frame, int windows)
-{
-    for (int i = 0; i < windows; ++i)
-        frame.FileNew();
-    QList<TChildForm *> children = frame.MDIChildren();
-    std::vector<double> samples;
-    for (int i = 0; i < children.size(); ++i) {
-        TChildForm *child = children[i];
-        QElapsedTimer timer;
-        timer.start();
-        frame.Change_filename(child->WindowLabel, QStringLiteral("/tmp/renamed%1.txt").arg(i));
-        samples.push_back(double(timer.nsecsElapsed()) / 1e3);
-    }
-    closeAll(frame);
     return medianOf(samples);
 }
 
@@ -316,23 +274,21 @@ QString ratio(double value, double floor)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     TApplication::SetTitle(QStringLiteral("Corvane"));
-    QTemporaryDir folder;
-    SetExecutablePathForTesting(folder.filePath(QStringLiteral("corvane_bench")));
+    QTemporaryDir settings;
+    SetExecutablePathForTesting(settings.filePath(QStringLiteral("corvane_bench")));
 
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.value(1) == QLatin1String("--peak-rss-of-open"))
-        return reportPeakRssOfOpen(arguments.value(2));
+    if (arguments.value(1) == QLatin1String("--sample")) {
+        std::printf("%.6f\n", sample(arguments.value(2), arguments.value(3)));
+        return 0;
+    }
     const bool quick = arguments.contains(QStringLiteral("--quick"));
-
-    answerEverything();
-    TMainForm2 frame;
-    frame.resize(800, 600);
-    frame.show();
-    QCoreApplication::processEvents();
+    const qsizetype onlyAt = arguments.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt > 0 ? arguments.value(onlyAt + 1) : QString();
 
     struct Case {
         QString name;
@@ -343,45 +299,61 @@ int main(int argc, char *argv[])
     const QList<qint64> sizes =
         quick ? QList<qint64>{1 * MB, 10 * MB} : QList<qint64>{1 * MB, 10 * MB, 100 * MB};
     for (qint64 size : sizes) {
-        const int repetitions = size >= 100 * MB ? 3 : 7;
+        const int repetitions = size >= 100 * MB ? 3 : 5;
         cases.push_back({QStringLiteral("%1 MB CR LF").arg(size / MB), ordinaryText(size, "\r\n"),
                          repetitions});
         cases.push_back(
             {QStringLiteral("%1 MB LF").arg(size / MB), ordinaryText(size, "\n"), repetitions});
     }
-    cases.push_back({QStringLiteral("5 MB one line"), singleLine(5 * MB), 5});
+    cases.push_back({QStringLiteral("5 MB one line"), ordinaryText(5 * MB, " "), 3});
 
-    std::printf("Corvane benchmark: medians of several runs, milliseconds unless marked\n\n");
+    QTemporaryDir folder;
+    std::printf(
+        "Corvane benchmark: medians of fresh-process samples, milliseconds unless marked\n\n");
     std::printf("%-14s %7s %8s %8s %9s %8s %6s %6s %6s %7s %7s %6s %7s %6s %10s %14s\n", "file",
                 "read", "engine", "loader", "PlainText", "open", "/eng", "/load", "/plain", "save",
                 "floor", "/floor", "synced", "/sync", "caption", "peak RSS");
     std::fflush(stdout);
     for (const Case &c : cases) {
-        const QString path = folder.filePath(
-            QString(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".txt"));
+        if (!c.name.contains(only))
+            continue;
+        const QString path =
+            folder.filePath(QString(c.name).replace(QLatin1Char(' '), QLatin1Char('_')));
         QFile out(path);
         out.open(QIODevice::WriteOnly);
         out.write(c.text);
         out.close();
-        const Figures f = measureFile(frame, c.name, path, c.repetitions,
-                                      !c.name.contains(QLatin1String("one line")));
-        const double rssMb = double(f.rssPeak) / 1024.0;
+
+        const int n = c.repetitions;
+        const double read = median(QStringLiteral("read"), path, n);
+        const double engine = median(QStringLiteral("engine"), path, n);
+        const double loader = median(QStringLiteral("loader"), path, n);
+        const bool oneLine = c.name.contains(QLatin1String("one line"));
+        const double plain =
+            oneLine ? -1 : median(QStringLiteral("plain"), path, c.text.size() >= 100 * MB ? 1 : n);
+        const double open = median(QStringLiteral("open"), path, n);
+        const double save = median(QStringLiteral("save"), path, n);
+        const double floor = median(QStringLiteral("floor"), path, n);
+        const double synced = median(QStringLiteral("synced"), path, n);
+        const double caption = median(QStringLiteral("caption"), path, n);
+        const double rssKb = median(QStringLiteral("rss"), path, 1);
         std::printf(
             "%-14s %7s %8s %8s %9s %8s %6s %6s %6s %7s %7s %6s %7s %6s %8.2fus %6.0f MB %5.2fx\n",
-            qPrintable(f.name), qPrintable(ms(f.io)), qPrintable(ms(f.engine)),
-            qPrintable(ms(f.loader)), qPrintable(ms(f.plain)), qPrintable(ms(f.open)),
-            qPrintable(ratio(f.open, f.engine)), qPrintable(ratio(f.open, f.loader)),
-            qPrintable(ratio(f.plain, f.open)), qPrintable(ms(f.save)), qPrintable(ms(f.saveFloor)),
-            qPrintable(ratio(f.save, f.saveFloor)), qPrintable(ms(f.syncedFloor)),
-            qPrintable(ratio(f.save, f.syncedFloor)), f.caption, rssMb,
-            double(f.rssPeak) * 1024.0 / double(f.size));
+            qPrintable(c.name), qPrintable(ms(read)), qPrintable(ms(engine)),
+            qPrintable(ms(loader)), qPrintable(ms(plain)), qPrintable(ms(open)),
+            qPrintable(ratio(open, engine)), qPrintable(ratio(open, loader)),
+            qPrintable(ratio(plain, open)), qPrintable(ms(save)), qPrintable(ms(floor)),
+            qPrintable(ratio(save, floor)), qPrintable(ms(synced)), qPrintable(ratio(save, synced)),
+            caption, rssKb / 1024.0, rssKb * 1024.0 / double(c.text.size()));
         std::fflush(stdout);
         QFile::remove(path);
     }
 
+    const QString scratch = folder.filePath(QStringLiteral("names"));
     std::printf("\nrecord in a full recent-files list: %.1f us\n",
-                recordInAFullList(frame, folder.path()));
-    std::printf("rename with 100 windows open: %.1f us\n", renameWithManyWindows(frame, 100));
+                median(QStringLiteral("record"), scratch, 5));
+    std::printf("rename with 100 windows open: %.1f us\n",
+                median(QStringLiteral("rename"), scratch, 5));
     std::printf(
         "\nread: the file's bytes into memory. engine: a bare QScintilla widget taking the same "
         "bytes "
@@ -391,7 +363,7 @@ int main(int argc, char *argv[])
         "/eng, "
         "/load: open over those floors; /plain: QPlainTextEdit over open.\nsave: Corvane's save "
         "(QSaveFile, which syncs to disk). floor: a plain write; synced: a plain write and fsync.\n"
-        "caption: one DisplayCounters with the caret at the end. peak RSS: of a fresh program "
-        "opening the file, and over the file's size.\n");
+        "caption: one DisplayCounters with the caret at the end. peak RSS: of the process that "
+        "opened the file, and over the file's size.\n");
     return 0;
 }

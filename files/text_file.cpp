@@ -72,7 +72,7 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity)
             cannotOpen(name);
         if (read == 0)
             break;
-        text.clear();
+        text.resize(0); // keeps its memory: fresh pages cost more than the copy
         normalizer.convert(piece.constData(), read, text);
         total += text.size();
         if (total > capacity)
