@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -46,8 +47,9 @@ LoadedText::~LoadedText()
 
 LoadedText ReadTextFile(const QString &name, qint64 capacity)
 {
+    // Only a regular file: opening a named pipe would wait for a writer for ever.
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         cannotOpen(name);
     const qint64 size = file.size();
     if (size > capacity) // line breaks only ever grow the text

@@ -30,7 +30,8 @@ private:
 };
 
 // Reads the whole file into a new editor document: lone CR and lone LF become CR LF, every
-// other byte stays. Raises "Cannot open file <name>" when the file cannot be read and "Text
+// other byte stays. Raises "Cannot open file <name>" when the file cannot be read or is not a
+// regular file, and "Text
 // exceeds memo capacity" when its text would pass `capacity` bytes.
 LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity);
 

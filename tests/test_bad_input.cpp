@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +87,19 @@ private Q_SLOTS:
         Modal::SetAnswerer({});
         QCOMPARE(messages,
                  QStringList{QStringLiteral("Error: File \"%1\" not found.").arg(doomed)});
+        QVERIFY(frame.ClientArea->subWindowList().isEmpty());
+        QVERIFY(frame.RecentFiles.isEmpty());
+    }
+
+    void aNamedPipeIsRefusedInsteadOfWaitedFor()
+    {
+        const QString pipe = dir->filePath(QStringLiteral("pipe.txt"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        ScriptedDialogs dialogs;
+        TMainForm2 frame;
+        dialogs.chooseFile(pipe);
+        frame.Browse1->trigger(); // no writer will ever come: this must not wait for one
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot open file %1.").arg(pipe)});
         QVERIFY(frame.ClientArea->subWindowList().isEmpty());
         QVERIFY(frame.RecentFiles.isEmpty());
     }
