@@ -39,8 +39,7 @@ void TMainForm2::add_filename_to_Window_menu(const QString &label, TChildForm *w
 {
     WindowList.append(label);
     auto *entry = new QAction(EscapeMnemonics(label), this);
-    connect(entry, &QAction::triggered, this,
-            [this, entry] { TApplication::RunCommand([=] { WindowHandler(entry); }); });
+    ConnectCommand(entry, &QAction::triggered, this, [this, entry] { WindowHandler(entry); });
     Window1->addAction(entry);
     window->WindowEntry = entry;
 }

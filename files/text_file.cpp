@@ -90,9 +90,9 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity)
 void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
 {
     void *document = std::exchange(text.m_loader, nullptr)->ConvertToDocument();
+    // The editor takes a reference of its own; the loader's goes.
     memo.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
-    memo.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL,
-                       document); // the editor holds it
+    memo.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
     // Code page, line break mode and undo belong to the document, not the editor.
     memo.setUtf8(text.m_utf8);
     memo.setEolMode(QsciScintilla::EolWindows);

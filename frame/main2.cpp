@@ -88,9 +88,8 @@ void TMainForm2::createSpeedBar()
         button->setIconSize(QSize(20, 20));
         button->setToolTip(QLatin1String(spec.tip));
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, command = spec.command] {
-            TApplication::RunCommand([=] { (this->*command)(); });
-        });
+        ConnectCommand(button, &QToolButton::clicked, this,
+                       [this, command = spec.command] { (this->*command)(); });
         spec.button = button;
     }
 }
@@ -101,8 +100,7 @@ void TMainForm2::createMenus()
                              void (TMainForm2::*command)()) {
         QAction *action = menu->addAction(QLatin1String(caption));
         action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this,
-                [this, command] { TApplication::RunCommand([=] { (this->*command)(); }); });
+        ConnectCommand(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
         return action;
     };
     const auto submenu = [](QMenu *parentMenu, const char *name, const char *caption) {

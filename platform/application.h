@@ -19,3 +19,12 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+// Runs the command through TApplication::RunCommand whenever the sender's signal fires, while
+// the context object lives.
+template <typename Sender, typename Signal>
+void ConnectCommand(Sender *sender, Signal signal, QObject *context, std::function<void()> command)
+{
+    QObject::connect(sender, signal, context,
+                     [command = std::move(command)] { TApplication::RunCommand(command); });
+}

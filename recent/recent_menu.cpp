@@ -37,9 +37,8 @@ void TMainForm2::Manage_Recent_Files_List(const QString &name)
                                                void (TMainForm2::*handler)(QAction *)) {
             auto *entry = new QAction(RecentFileCaption(i, file), this);
             entry->setData(file); // the name itself: the caption is escaped for the menu
-            connect(entry, &QAction::triggered, this, [this, entry, handler] {
-                TApplication::RunCommand([=] { (this->*handler)(entry); });
-            });
+            ConnectCommand(entry, &QAction::triggered, this,
+                           [this, entry, handler] { (this->*handler)(entry); });
             menu->addAction(entry);
         };
         addEntry(Save1, &TMainForm2::SaveFileHandler);
