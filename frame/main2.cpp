@@ -15,8 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <iterator>
-
 namespace {
 
 QIcon glyph(const QString &name)
@@ -179,10 +177,8 @@ QsciScintilla *TMainForm2::activeMemo() const
 QList<TChildForm *> TMainForm2::MDIChildren() const
 {
     QList<TChildForm *> children;
-    const QList<QMdiSubWindow *> activated =
-        ClientArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = activated.rbegin(); it != activated.rend(); ++it) {
-        if (auto *child = qobject_cast<TChildForm *>(*it))
+    for (QMdiSubWindow *window : MostRecentlyActiveFirst(*ClientArea)) {
+        if (auto *child = qobject_cast<TChildForm *>(window))
             children.append(child);
     }
     return children;

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+QList<QMdiSubWindow *> MostRecentlyActiveFirst(const QMdiArea &area)
+{
+    QList<QMdiSubWindow *> windows = area.subWindowList(QMdiArea::ActivationHistoryOrder);
+    std::reverse(windows.begin(), windows.end());
+    return windows;
+}
+
 QPoint StaggeredPosition(qsizetype openWindows, int step)
 {
     const int offset = static_cast<int>(openWindows % 8) * step;
@@ -80,10 +87,9 @@ void ArrangeIcons(QMdiArea &area)
 void TileHorizontally(QMdiArea &area)
 {
     QList<QMdiSubWindow *> windows;
-    const QList<QMdiSubWindow *> activated = area.subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = activated.rbegin(); it != activated.rend(); ++it) {
-        if ((*it)->isVisible() && !(*it)->isMinimized())
-            windows.append(*it);
+    for (QMdiSubWindow *window : MostRecentlyActiveFirst(area)) {
+        if (window->isVisible() && !window->isMinimized())
+            windows.append(window);
     }
     if (windows.isEmpty())
         return;

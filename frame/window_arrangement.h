@@ -6,6 +6,10 @@
 #include <QSize>
 
 class QMdiArea;
+class QMdiSubWindow;
+
+// The area's windows, the most recently active first.
+QList<QMdiSubWindow *> MostRecentlyActiveFirst(const QMdiArea &area);
 
 // Where a new document window goes, given how many are open: like the window system's default,
 // each a title bar's height further down and right than the last, from the top left corner
