@@ -59,12 +59,10 @@ void TMainForm2::StoreRecentFiles()
     for (qsizetype slot = 1; slot <= MaxRecentFiles; ++slot) {
         while (!RecentFiles.isEmpty() && !canStore(RecentFiles.first()))
             RecentFiles.removeFirst();
-        if (RecentFiles.isEmpty()) {
-            WriteProfileString(IniFileName, Section, keyFor(slot), QByteArray());
-            continue;
-        }
-        WriteProfileString(IniFileName, Section, keyFor(slot),
-                           QFile::encodeName(RecentFiles.first()));
-        RecentFiles.removeFirst();
+        const QByteArray value =
+            RecentFiles.isEmpty() ? QByteArray() : QFile::encodeName(RecentFiles.first());
+        WriteProfileString(IniFileName, Section, keyFor(slot), value);
+        if (!RecentFiles.isEmpty())
+            RecentFiles.removeFirst();
     }
 }
