@@ -5,11 +5,6 @@ QString MakeLabel(qsizetype number, const QString &name)
     return QString::number(number) + QLatin1Char(':') + name;
 }
 
-QString StripAmpersands(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 QString EscapeMnemonics(QString text)
 {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));

@@ -5,8 +5,5 @@
 // A window's label in the Window menu: its number, a colon and its document's name.
 QString MakeLabel(qsizetype number, const QString &name);
 
-// A caption read back from a menu, with every '&' removed.
-QString StripAmpersands(QString caption);
-
 // Text for a menu entry that shows exactly as written: Qt would read a lone '&' as a mnemonic.
 QString EscapeMnemonics(QString text);
