@@ -4,12 +4,14 @@
 // ratios and peak memory. Run it from the build folder:
 //     ./corvane_bench [--quick] [--only "100 MB"]
 
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "files/scintilla_loader.h"
 #include "frame/main2.h"
 #include "platform/application.h"
 #include "platform/executable_path.h"
 #include "platform/modal.h"
+#include "platform/title.h"
+#include "tests/support/frame_parts.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -114,7 +116,7 @@ struct Frame {
 TChildForm *openInFrame(TMainForm2 &frame, const QString &path)
 {
     QString name = path;
-    frame.FileOpen(name);
+    Files(frame).FileOpen(name);
     TChildForm *child = frame.ActiveMDIChild();
     paintNow(child);
     while (!child->windowTitle().contains(QLatin1String("Row:")))
@@ -183,22 +185,22 @@ double sample(const QString &kind, const QString &path)
         for (int i = 0; i < 9; ++i) {
             names.append(QStringLiteral("%1.recent%2").arg(path).arg(i));
             writeFloor(names.last(), "x", false);
-            frame.window.Manage_Recent_Files_List(names.last());
+            Recent(frame.window).Manage_Recent_Files_List(names.last());
         }
         if (kind == QLatin1String("rename")) {
             for (int i = 0; i < 100; ++i)
-                frame.window.FileNew();
+                Documents(frame.window).FileNew();
         }
         std::vector<double> perCall;
-        const QList<TChildForm *> windows = frame.window.MDIChildren();
+        const QList<TChildForm *> windows = Documents(frame.window).MDIChildren();
         for (int i = 0; i < 99; ++i) {
             TChildForm *window = windows.value(i);
             perCall.push_back(
                 1000 * millisecondsOf([&] {
                     if (kind == QLatin1String("record"))
-                        frame.window.Manage_Recent_Files_List(names[i % names.size()]);
+                        Recent(frame.window).Manage_Recent_Files_List(names[i % names.size()]);
                     else
-                        frame.window.Change_filename(window->WindowLabel, names[i % names.size()]);
+                        Documents(frame.window).Change_filename(window, names[i % names.size()]);
                 }));
         }
         for (const QString &name : names)
@@ -214,15 +216,15 @@ double sample(const QString &kind, const QString &path)
     if (kind == QLatin1String("save"))
         return millisecondsOf([&] {
             QString target = saved;
-            frame.window.Save_File(target);
+            Files(frame.window).Save_File(target);
         });
     if (kind == QLatin1String("floor") || kind == QLatin1String("synced")) {
-        const int length = child->Memo->length();
-        const QByteArray held = child->Memo->bytes(0, length).left(length);
+        const int length = child->Memo()->length();
+        const QByteArray held = child->Memo()->bytes(0, length).left(length);
         return millisecondsOf([&] { writeFloor(saved, held, kind == QLatin1String("synced")); });
     }
     if (kind == QLatin1String("caption")) {
-        child->Memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        child->Memo()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         std::vector<double> perCall;
         for (int round = 0; round < 9; ++round) {
             int calls = 0;
@@ -277,7 +279,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    TApplication::SetTitle(QStringLiteral("Corvane"));
+    SetApplicationTitle(QStringLiteral("Corvane"));
     QTemporaryDir settings;
     SetExecutablePathForTesting(settings.filePath(QStringLiteral("corvane_bench")));
 

@@ -1,10 +1,8 @@
-// The main window's file commands: Browse, Save and Save-as, and the routines that open a file
-// into a new document window and save the active document.
+#include "files/file_commands.h"
 
-#include "documents/Child.h"
-#include "documents/window_labels.h"
+#include "documents/child.h"
+#include "documents/document_windows.h"
 #include "files/text_file.h"
-#include "frame/main2.h"
 #include "platform/file_exists.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
@@ -12,6 +10,22 @@
 #include <QFileDialog>
 
 namespace {
+
+QFileDialog *makeFileDialog(QWidget &owner, const char *name, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(&owner);
+    dialog->setObjectName(QLatin1String(name));
+    // Qt's own dialog: it behaves alike on every desktop and can be driven by tests.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    dialog->setNameFilters({QStringLiteral("Text Files (*.txt)"),
+                            QStringLiteral("Ostrel Macro Files (*.mac)"),
+                            QStringLiteral("All Files (*)")});
+    return dialog;
+}
 
 // Asks for a file name with the dialog; false when the user cancels.
 bool askFileName(QFileDialog &dialog, QString &name)
@@ -30,7 +44,17 @@ bool isUntitled(const QString &fileName)
 
 } // namespace
 
-bool TMainForm2::FileOpen(QString &name)
+FileCommands::FileCommands(DocumentWindows &documents, QWidget &dialogOwner)
+    : QObject(&dialogOwner)
+    , m_documents(documents)
+    , OpenDialog1(makeFileDialog(dialogOwner, "OpenDialog1", QFileDialog::AcceptOpen))
+    , SaveDialog1(makeFileDialog(dialogOwner, "SaveDialog1", QFileDialog::AcceptSave))
+{
+    setObjectName(QStringLiteral("FileCommands"));
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+bool FileCommands::FileOpen(QString &name)
 {
     if (name.isEmpty() && !askFileName(*OpenDialog1, name))
         return false;
@@ -41,62 +65,57 @@ bool TMainForm2::FileOpen(QString &name)
     // Read before the window is made: a file that cannot be read leaves no window behind.
     LoadedText text = ReadTextFile(name);
 
-    TChildForm *child = CreateChild();
-    ShowLoadedText(*child->Memo, std::move(text));
-    child->WindowLabel = MakeLabel(WindowList.size() + 1, name);
-    child->FileName = name;
-    child->Tag = static_cast<int>(WindowList.size());
-    add_filename_to_Window_menu(child->WindowLabel, child);
+    TChildForm *child = m_documents.CreateChild();
+    ShowLoadedText(*child->Memo(), std::move(text));
+    m_documents.OpenDocument(child, name);
     ShowMessage(QStringLiteral("File Opened\rClick OK to continue."));
     return true;
 }
 
-void TMainForm2::OpenFile1Click()
+void FileCommands::OpenFile1Click()
 {
     QString name;
     if (FileOpen(name))
-        Manage_Recent_Files_List(name);
+        emit Record(name);
 }
 
-bool TMainForm2::Save_File(QString &name)
+bool FileCommands::Save_File(QString &name)
 {
-    TChildForm *child = ActiveMDIChild();
+    TChildForm *child = m_documents.ActiveMDIChild();
     if (!child)
         return false;
     if (name.isEmpty() && !askFileName(*SaveDialog1, name))
         return false;
-    WriteTextFile(name, *child->Memo);
+    WriteTextFile(name, *child->Memo());
     ShowMessage(QStringLiteral("File Saved\rClick OK to continue."));
     return true;
 }
 
-void TMainForm2::FileSave()
+void FileCommands::FileSave()
 {
-    TChildForm *w = ActiveMDIChild();
+    TChildForm *w = m_documents.ActiveMDIChild();
     if (!w)
         return;
-    if (isUntitled(w->FileName)) {
-        QString name;
+    QString name = w->FileName();
+    if (isUntitled(name)) {
+        name.clear();
         if (!Save_File(name))
             return;
-        w->FileName = name;
-        Change_filename(w->WindowLabel, name);
-        w->ArmRefresh();
-    } else if (!Save_File(w->FileName)) {
+        m_documents.Change_filename(w, name);
+    } else if (!Save_File(name)) {
         return;
     }
-    Manage_Recent_Files_List(w->FileName);
+    emit Record(name);
 }
 
-void TMainForm2::SaveFile1Click()
+void FileCommands::SaveFile1Click()
 {
     QString name;
     if (!Save_File(name))
         return;
-    Manage_Recent_Files_List(name);
-    TChildForm *w = ActiveMDIChild();
-    w->FileName = name;
+    emit Record(name);
+    TChildForm *w = m_documents.ActiveMDIChild();
+    w->SetFileName(name);
     Save_File(name); // the same text once more, with a second confirmation
-    Change_filename(w->WindowLabel, name);
-    w->ArmRefresh();
+    m_documents.Change_filename(w, name);
 }

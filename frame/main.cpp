@@ -1,10 +1,11 @@
 #include "frame/main2.h"
 #include "platform/application.h"
+#include "platform/title.h"
 
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    TApplication::SetTitle(QStringLiteral("Corvane"));
+    SetApplicationTitle(QStringLiteral("Corvane"));
     TMainForm2 mainForm;
     mainForm.show();
     return application.exec();

@@ -1,17 +1,18 @@
 #include "frame/main2.h"
 
-#include "documents/Child.h"
+#include "documents/child.h"
+#include "documents/document_windows.h"
+#include "files/file_commands.h"
 #include "frame/window_arrangement.h"
 #include "platform/application.h"
+#include "recent/recent_files_menus.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +26,8 @@ QIcon glyph(const QString &name)
                  QIcon::Disabled);
     return icon;
 }
+
+using Command = std::function<void()>;
 
 } // namespace
 
@@ -41,6 +44,7 @@ TMainForm2::TMainForm2(QWidget *parent)
     layout->setSpacing(0);
     SpeedBar = new QFrame(client);
     ClientArea = new QMdiArea(client);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
     ClientArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(SpeedBar);
     layout->addWidget(ClientArea);
@@ -48,7 +52,7 @@ TMainForm2::TMainForm2(QWidget *parent)
 
     createSpeedBar();
     createMenus();
-    createDialogs();
+    createParts();
 
     FormCreate();
 }
@@ -67,15 +71,15 @@ void TMainForm2::createSpeedBar()
         int left;
         const char *tip;
         const char *glyph;
-        void (TMainForm2::*command)();
+        Command command;
     } buttons[] = {
-        {SpeedButton1, "SpeedButton1", 8, "Open", "open", &TMainForm2::OpenFile1Click},
-        {SpeedButton2, "SpeedButton2", 32, "Save", "save", &TMainForm2::FileSave},
-        {SpeedButton3, "SpeedButton3", 60, "Undo", "undo", &TMainForm2::EditUndo},
-        {SpeedButton4, "SpeedButton4", 84, "Cut", "cut", &TMainForm2::EditCut},
-        {SpeedButton5, "SpeedButton5", 108, "Copy", "copy", &TMainForm2::EditCopy},
-        {SpeedButton6, "SpeedButton6", 132, "Paste", "paste", &TMainForm2::EditPaste},
-        {SpeedButton7, "SpeedButton7", 160, "Exit", "exit", &TMainForm2::Exit1Click},
+        {SpeedButton1, "SpeedButton1", 8, "Open", "open", [this] { m_files->OpenFile1Click(); }},
+        {SpeedButton2, "SpeedButton2", 32, "Save", "save", [this] { m_files->FileSave(); }},
+        {SpeedButton3, "SpeedButton3", 60, "Undo", "undo", [this] { EditUndo(); }},
+        {SpeedButton4, "SpeedButton4", 84, "Cut", "cut", [this] { EditCut(); }},
+        {SpeedButton5, "SpeedButton5", 108, "Copy", "copy", [this] { EditCopy(); }},
+        {SpeedButton6, "SpeedButton6", 132, "Paste", "paste", [this] { EditPaste(); }},
+        {SpeedButton7, "SpeedButton7", 160, "Exit", "exit", [this] { Exit1Click(); }},
     };
     for (const auto &spec : buttons) {
         auto *button = new QToolButton(SpeedBar);
@@ -86,19 +90,18 @@ void TMainForm2::createSpeedBar()
         button->setIconSize(QSize(20, 20));
         button->setToolTip(QLatin1String(spec.tip));
         button->setFocusPolicy(Qt::NoFocus);
-        ConnectCommand(button, &QToolButton::clicked, this,
-                       [this, command = spec.command] { (this->*command)(); });
+        ConnectCommand(button, &QToolButton::clicked, this, spec.command);
         spec.button = button;
     }
 }
 
 void TMainForm2::createMenus()
 {
-    const auto item = [this](QMenu *menu, const char *name, const char *caption,
-                             void (TMainForm2::*command)()) {
+    // The parts are made after the menus they fill, so commands reach them when they run.
+    const auto item = [this](QMenu *menu, const char *name, const char *caption, Command command) {
         QAction *action = menu->addAction(QLatin1String(caption));
         action->setObjectName(QLatin1String(name));
-        ConnectCommand(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        ConnectCommand(action, &QAction::triggered, this, std::move(command));
         return action;
     };
     const auto submenu = [](QMenu *parentMenu, const char *name, const char *caption) {
@@ -118,102 +121,55 @@ void TMainForm2::createMenus()
     };
 
     File1 = topMenu("File1", "&File");
-    Close1 = item(File1, "Close1", "&Close", &TMainForm2::Close1Click);
-    New1 = item(File1, "New1", "&New", &TMainForm2::FileNew);
+    Close1 = item(File1, "Close1", "&Close", [this] { Close1Click(); });
+    New1 = item(File1, "New1", "&New", [this] { m_documents->FileNew(); });
     Open1 = submenu(File1, "Open1", "&Open");
-    Browse1 = item(Open1, "Browse1", "&Browse", &TMainForm2::OpenFile1Click);
+    Browse1 = item(Open1, "Browse1", "&Browse", [this] { m_files->OpenFile1Click(); });
     Save1 = submenu(File1, "Save1", "&Save");
-    NewFile1 = item(Save1, "NewFile1", "&New File", &TMainForm2::SaveFile1Click);
+    NewFile1 = item(Save1, "NewFile1", "&New File", [this] { m_files->SaveFile1Click(); });
     ClearRecentFilesList1 = item(File1, "ClearRecentFilesList1", "Clear &Recent Files List",
-                                 &TMainForm2::ClearRecentFilesList1Click);
+                                 [this] { m_recent->ClearRecentFilesList1Click(); });
     N2 = separator(File1, "N2");
-    Exit1 = item(File1, "Exit1", "E&xit", &TMainForm2::Exit1Click);
+    Exit1 = item(File1, "Exit1", "E&xit", [this] { Exit1Click(); });
 
     Edit1 = topMenu("Edit1", "&Edit");
-    Undo1 = item(Edit1, "Undo1", "&Undo", &TMainForm2::EditUndo);
+    Undo1 = item(Edit1, "Undo1", "&Undo", [this] { EditUndo(); });
     N1 = separator(Edit1, "N1");
-    Cut1 = item(Edit1, "Cut1", "&Cut", &TMainForm2::EditCut);
-    Copy1 = item(Edit1, "Copy1", "C&opy", &TMainForm2::EditCopy);
-    Paste1 = item(Edit1, "Paste1", "&Paste", &TMainForm2::EditPaste);
+    Cut1 = item(Edit1, "Cut1", "&Cut", [this] { EditCut(); });
+    Copy1 = item(Edit1, "Copy1", "C&opy", [this] { EditCopy(); });
+    Paste1 = item(Edit1, "Paste1", "&Paste", [this] { EditPaste(); });
 
     Window1 = topMenu("Window1", "&Window");
-    Tile1 = item(Window1, "Tile1", "&Tile", &TMainForm2::WindowTile);
-    Cascade1 = item(Window1, "Cascade1", "&Cascade", &TMainForm2::WindowCascade);
-    ArrangeAll1 = item(Window1, "ArrangeAll1", "&Arrange All", &TMainForm2::WindowArrange);
+    Tile1 = item(Window1, "Tile1", "&Tile", [this] { WindowTile(); });
+    Cascade1 = item(Window1, "Cascade1", "&Cascade", [this] { WindowCascade(); });
+    ArrangeAll1 = item(Window1, "ArrangeAll1", "&Arrange All", [this] { WindowArrange(); });
 }
 
-void TMainForm2::createDialogs()
+void TMainForm2::createParts()
 {
-    const auto fileDialog = [this](const char *name, QFileDialog::AcceptMode mode) {
-        auto *dialog = new QFileDialog(this);
-        dialog->setObjectName(QLatin1String(name));
-        // Qt's own dialog: it behaves alike on every desktop and can be driven by tests.
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setOption(QFileDialog::HideNameFilterDetails);
-        dialog->setAcceptMode(mode);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QStringLiteral("txt"));
-        dialog->setNameFilters({QStringLiteral("Text Files (*.txt)"),
-                                QStringLiteral("Ostrel Macro Files (*.mac)"),
-                                QStringLiteral("All Files (*)")});
-        return dialog;
-    };
-    OpenDialog1 = fileDialog("OpenDialog1", QFileDialog::AcceptOpen);
-    SaveDialog1 = fileDialog("SaveDialog1", QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    m_documents = new DocumentWindows(*ClientArea, *Window1, this);
+    m_files = new FileCommands(*m_documents, *this);
+    m_recent = new RecentFilesMenus(
+        *Open1, *Save1, *ClearRecentFilesList1,
+        [this](QString &name) { return m_files->FileOpen(name); },
+        [this](QString &name) { return m_files->Save_File(name); }, this);
+    connect(m_files, &FileCommands::Record, m_recent, &RecentFilesMenus::Manage_Recent_Files_List);
 }
 
 TChildForm *TMainForm2::ActiveMDIChild() const
 {
-    return qobject_cast<TChildForm *>(ClientArea->currentSubWindow());
-}
-
-QsciScintilla *TMainForm2::activeMemo() const
-{
-    TChildForm *child = ActiveMDIChild();
-    return child ? child->Memo : nullptr;
-}
-
-QList<TChildForm *> TMainForm2::MDIChildren() const
-{
-    QList<TChildForm *> children;
-    for (QMdiSubWindow *window : MostRecentlyActiveFirst(*ClientArea)) {
-        if (auto *child = qobject_cast<TChildForm *>(window))
-            children.append(child);
-    }
-    return children;
-}
-
-TChildForm *TMainForm2::CreateChild()
-{
-    auto *child = new TChildForm;
-    const qsizetype openBefore = ClientArea->subWindowList().size();
-    ClientArea->addSubWindow(child);
-    child->move(StaggeredPosition(
-        openBefore, child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child)));
-    child->show();
-    ClientArea->setActiveSubWindow(child);
-    child->OnClose = [this](TChildForm *sender, TCloseAction &action) {
-        MdiFormClosed(sender, action);
-    };
-    return child;
+    return m_documents->ActiveMDIChild();
 }
 
 void TMainForm2::FormCreate()
 {
-    RecentFiles.clear();
-    WindowList.clear();
-    IniFileName = getIniFileName();
-    UntitledCount = 0;
-    LoadRecentFiles();
-    ClearRecentFilesList1->setEnabled(!RecentFiles.isEmpty());
+    m_recent->LoadRecentFiles();
+    ClearRecentFilesList1->setEnabled(!m_recent->recentFiles().isEmpty());
 }
 
 void TMainForm2::FormClose()
 {
-    StoreRecentFiles();
-    RecentFiles.clear();
-    WindowList.clear();
+    m_recent->StoreRecentFiles();
 }
 
 void TMainForm2::closeEvent(QCloseEvent *event)
@@ -235,26 +191,28 @@ void TMainForm2::Close1Click()
 
 void TMainForm2::EditUndo()
 {
-    if (QsciScintilla *memo = activeMemo())
-        memo->undo();
+    editActiveMemo(&QsciScintilla::undo);
 }
 
 void TMainForm2::EditCut()
 {
-    if (QsciScintilla *memo = activeMemo())
-        memo->cut();
+    editActiveMemo(&QsciScintilla::cut);
 }
 
 void TMainForm2::EditCopy()
 {
-    if (QsciScintilla *memo = activeMemo())
-        memo->copy();
+    editActiveMemo(&QsciScintilla::copy);
 }
 
 void TMainForm2::EditPaste()
 {
-    if (QsciScintilla *memo = activeMemo())
-        memo->paste();
+    editActiveMemo(&QsciScintilla::paste);
+}
+
+void TMainForm2::editActiveMemo(void (QsciScintilla::*edit)())
+{
+    if (TChildForm *child = ActiveMDIChild())
+        (child->Memo()->*edit)();
 }
 
 void TMainForm2::WindowTile()

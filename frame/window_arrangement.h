@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/window_placement.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -7,14 +9,6 @@
 
 class QMdiArea;
 class QMdiSubWindow;
-
-// The area's windows, the most recently active first.
-QList<QMdiSubWindow *> MostRecentlyActiveFirst(const QMdiArea &area);
-
-// Where a new document window goes, given how many are open: like the window system's default,
-// each a title bar's height further down and right than the last, from the top left corner
-// again after eight.
-QPoint StaggeredPosition(qsizetype openWindows, int step);
 
 // Rectangles that split the area into `count` bands one above the other, each the full width.
 QList<QRect> HorizontalTiles(const QRect &area, int count);

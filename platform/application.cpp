@@ -35,18 +35,6 @@ TApplication::TApplication(int &argc, char **argv)
 {
 }
 
-void TApplication::SetTitle(const QString &title)
-{
-    // The application name, not the display name: Qt would append a display name to every
-    // window's caption, and the main window's caption is its own.
-    setApplicationName(title);
-}
-
-QString TApplication::Title()
-{
-    return applicationName();
-}
-
 bool TApplication::RunCommand(const std::function<void()> &command)
 {
     Q_ASSERT_X(dynamic_cast<TApplication *>(QCoreApplication::instance()), "RunCommand",
@@ -58,20 +46,15 @@ bool TApplication::RunCommand(const std::function<void()> &command)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        if (event->type() == CommandEvent::type()) {
-            auto *commandEvent = static_cast<CommandEvent *>(event);
-            try {
-                commandEvent->command();
-            } catch (...) {
-                commandEvent->failed = true;
-                throw;
-            }
-            return true;
-        }
+    if (event->type() != CommandEvent::type())
         return QApplication::notify(receiver, event);
+    // Only commands can fail: everything else runs in Qt's frames, which carry no exception.
+    auto *commandEvent = static_cast<CommandEvent *>(event);
+    try {
+        commandEvent->command();
     } catch (const PlatformError &failure) {
+        commandEvent->failed = true;
         ShowErrorReport(failure.message());
     }
-    return false;
+    return true;
 }

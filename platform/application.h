@@ -4,14 +4,11 @@
 
 #include <functional>
 
-// The application object. Its title captions every message box, and its event dispatch is the
-// one place where a failed command is caught and reported.
+// The application object. Its event dispatch is the one place where a failed command is caught
+// and reported.
 class TApplication : public QApplication {
 public:
     TApplication(int &argc, char **argv);
-
-    static void SetTitle(const QString &title);
-    static QString Title();
 
     // Runs a command through the event dispatch. A PlatformError it raises ends it there and is
     // shown by the default error report; the result is then false.

@@ -1,7 +1,7 @@
 #include "platform/error_report.h"
 
-#include "platform/application.h"
 #include "platform/modal.h"
+#include "platform/title.h"
 
 #include <QMessageBox>
 
@@ -14,7 +14,7 @@ QString ErrorReportText(const QString &message)
 
 void ShowErrorReport(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, TApplication::Title(), ErrorReportText(message),
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorReportText(message),
                     QMessageBox::Ok, Modal::Owner());
     box.setTextFormat(Qt::PlainText);
     Modal::Exec(box);

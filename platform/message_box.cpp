@@ -1,7 +1,7 @@
 #include "platform/message_box.h"
 
-#include "platform/application.h"
 #include "platform/modal.h"
+#include "platform/title.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -35,7 +35,7 @@ MessageBox::MessageBox(const QString &text, QWidget *parent)
     , m_text(text)
     , m_label(new QLabel(withLineBreaks(text), this))
 {
-    setWindowTitle(TApplication::Title());
+    setWindowTitle(ApplicationTitle());
     setModal(true);
 
     m_label->setTextFormat(Qt::PlainText);

@@ -1,10 +1,10 @@
 // Keeping the recent-files list between runs, in an INI file beside the executable.
 
-#include "frame/main2.h"
 #include "platform/executable_path.h"
 #include "platform/file_exists.h"
 #include "platform/profile.h"
 #include "recent/recent_files.h"
+#include "recent/recent_files_menus.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ bool canStore(const QString &name)
 
 } // namespace
 
-QString TMainForm2::getIniFileName() const
+QString RecentFilesMenus::getIniFileName() const
 {
     const QFileInfo executable(ExecutablePath());
     QString base = executable.fileName();
@@ -39,8 +39,9 @@ QString TMainForm2::getIniFileName() const
     return executable.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ini");
 }
 
-void TMainForm2::LoadRecentFiles()
+void RecentFilesMenus::LoadRecentFiles()
 {
+    IniFileName = getIniFileName();
     if (!FileExists(IniFileName))
         return;
     // Oldest first: each record goes to the head, which restores the stored order.
@@ -52,7 +53,7 @@ void TMainForm2::LoadRecentFiles()
     }
 }
 
-void TMainForm2::StoreRecentFiles()
+void RecentFilesMenus::StoreRecentFiles()
 {
     // A failed write ends the store: the names not yet written stay listed, the failed one
     // first, and the next close starts again from File 1.

@@ -2,12 +2,13 @@
 // is being opened, and file names of every kind the file system allows. Each case asserts the
 // exact report and that nothing was lost. Run as an unprivileged user (run_unprivileged.sh).
 
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "frame/main2.h"
 #include "platform/executable_path.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
@@ -83,12 +84,12 @@ private Q_SLOTS:
                 messages.append(box->text());
             return int(QDialog::Accepted);
         });
-        frame.Browse1->trigger();
+        Item(frame, "Browse1")->trigger();
         Modal::SetAnswerer({});
         QCOMPARE(messages,
                  QStringList{QStringLiteral("Error: File \"%1\" not found.").arg(doomed)});
-        QVERIFY(frame.ClientArea->subWindowList().isEmpty());
-        QVERIFY(frame.RecentFiles.isEmpty());
+        QVERIFY(Item<QMdiArea>(frame, "ClientArea")->subWindowList().isEmpty());
+        QVERIFY(Recent(frame).recentFiles().isEmpty());
     }
 
     void aNamedPipeIsRefusedInsteadOfWaitedFor()
@@ -98,10 +99,10 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         TMainForm2 frame;
         dialogs.chooseFile(pipe);
-        frame.Browse1->trigger(); // no writer will ever come: this must not wait for one
+        Item(frame, "Browse1")->trigger(); // no writer will ever come: this must not wait for one
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot open file %1.").arg(pipe)});
-        QVERIFY(frame.ClientArea->subWindowList().isEmpty());
-        QVERIFY(frame.RecentFiles.isEmpty());
+        QVERIFY(Item<QMdiArea>(frame, "ClientArea")->subWindowList().isEmpty());
+        QVERIFY(Recent(frame).recentFiles().isEmpty());
     }
 
     void badSettingsFilesLoseNothing_data()
@@ -133,8 +134,8 @@ private Q_SLOTS:
         {
             TMainForm2 frame;
             frame.show();
-            QCOMPARE(frame.RecentFiles, listed ? QStringList{a} : QStringList());
-            frame.Manage_Recent_Files_List(b);
+            QCOMPARE(Recent(frame).recentFiles(), listed ? QStringList{a} : QStringList());
+            Recent(frame).Manage_Recent_Files_List(b);
             QVERIFY(frame.close());
         }
         // Everything else in the file is still there, and the list reads back.
@@ -143,7 +144,7 @@ private Q_SLOTS:
         if (!listed)
             QVERIFY(after.startsWith(content));
         TMainForm2 next;
-        QCOMPARE(next.RecentFiles, listed ? (QStringList{b, a}) : QStringList{b});
+        QCOMPARE(Recent(next).recentFiles(), listed ? (QStringList{b, a}) : QStringList{b});
     }
 
     void aFolderAtTheSettingsPathKeepsTheWindowOpen()
@@ -152,18 +153,18 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         TMainForm2 frame;
         frame.show();
-        QVERIFY(frame.RecentFiles.isEmpty());
-        frame.New1->trigger();
-        QTest::keyClicks(frame.ActiveMDIChild()->Memo, QStringLiteral("unsaved work"));
+        QVERIFY(Recent(frame).recentFiles().isEmpty());
+        Item(frame, "New1")->trigger();
+        QTest::keyClicks(frame.ActiveMDIChild()->Memo(), QStringLiteral("unsaved work"));
         const QString a = file(QStringLiteral("a.txt"));
-        frame.Manage_Recent_Files_List(a);
+        Recent(frame).Manage_Recent_Files_List(a);
 
-        frame.Exit1->trigger();
+        Item(frame, "Exit1")->trigger();
 
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
         QVERIFY(frame.isVisible());
         QCOMPARE(MemoBytes(frame.ActiveMDIChild()), QByteArray("unsaved work"));
-        QCOMPARE(frame.RecentFiles, QStringList{a});
+        QCOMPARE(Recent(frame).recentFiles(), QStringList{a});
         QVERIFY(QFileInfo(ini).isDir());
     }
 
@@ -204,12 +205,12 @@ private Q_SLOTS:
             TMainForm2 frame;
             frame.show();
             for (const QString &recorded : {before, odd, after})
-                frame.Manage_Recent_Files_List(recorded);
-            QCOMPARE(frame.RecentFiles, (QStringList{after, odd, before}));
+                Recent(frame).Manage_Recent_Files_List(recorded);
+            QCOMPARE(Recent(frame).recentFiles(), (QStringList{after, odd, before}));
             QVERIFY(frame.close());
         }
         TMainForm2 next;
-        QCOMPARE(next.RecentFiles,
+        QCOMPARE(Recent(next).recentFiles(),
                  kept ? (QStringList{after, odd, before}) : (QStringList{after, before}));
     }
 
@@ -221,10 +222,10 @@ private Q_SLOTS:
         const auto removeRaw = qScopeGuard([&raw] { ::unlink(raw.constData()); });
         const QString a = file(QStringLiteral("a.txt"));
         TMainForm2 frame;
-        frame.Manage_Recent_Files_List(a);
+        Recent(frame).Manage_Recent_Files_List(a);
         // Qt reads the invalid bytes as replacement characters: that name opens nothing.
-        frame.Manage_Recent_Files_List(QFile::decodeName(raw));
-        QCOMPARE(frame.RecentFiles, QStringList{a});
+        Recent(frame).Manage_Recent_Files_List(QFile::decodeName(raw));
+        QCOMPARE(Recent(frame).recentFiles(), QStringList{a});
     }
 
     void namesTooLongForTheFileAreLeftOut()
@@ -240,8 +241,8 @@ private Q_SLOTS:
         {
             TMainForm2 frame;
             frame.show();
-            frame.Manage_Recent_Files_List(a);
-            frame.Manage_Recent_Files_List(tooLong);
+            Recent(frame).Manage_Recent_Files_List(a);
+            Recent(frame).Manage_Recent_Files_List(tooLong);
             QVERIFY(frame.close());
         }
         QCOMPARE(ReadBytes(ini),

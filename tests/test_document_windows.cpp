@@ -1,5 +1,6 @@
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "frame/main2.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/test_main.h"
 
@@ -15,7 +16,7 @@ namespace {
 QStringList windowEntries(const TMainForm2 &frame)
 {
     QStringList captions;
-    const QList<QAction *> actions = frame.Window1->actions();
+    const QList<QAction *> actions = Item<QMenu>(frame, "Window1")->actions();
     for (qsizetype i = 3; i < actions.size(); ++i)
         captions.append(actions[i]->text());
     return captions;
@@ -23,7 +24,7 @@ QStringList windowEntries(const TMainForm2 &frame)
 
 QAction *windowEntry(const TMainForm2 &frame, qsizetype index)
 {
-    return frame.Window1->actions().value(3 + index);
+    return Item<QMenu>(frame, "Window1")->actions().value(3 + index);
 }
 
 } // namespace
@@ -35,7 +36,7 @@ class TestDocumentWindows : public QObject {
 
     TChildForm *newDocument()
     {
-        frame->New1->trigger();
+        Item(*frame, "New1")->trigger();
         return frame->ActiveMDIChild();
     }
 
@@ -55,10 +56,10 @@ private Q_SLOTS:
         QVERIFY(child);
         // The refresh has not fired yet: the caption is still the untitled name.
         QCOMPARE(child->windowTitle(), QStringLiteral("untitled1"));
-        QCOMPARE(child->FileName, QStringLiteral("untitled1"));
-        QCOMPARE(child->WindowLabel, QStringLiteral("1:untitled1"));
-        QCOMPARE(child->Tag, 0);
-        QCOMPARE(frame->WindowList, QStringList{QStringLiteral("1:untitled1")});
+        QCOMPARE(child->FileName(), QStringLiteral("untitled1"));
+        QCOMPARE(child->WindowLabel(), QStringLiteral("1:untitled1"));
+        QCOMPARE(child->Tag(), 0);
+        QCOMPARE(Documents(*frame).windowList(), QStringList{QStringLiteral("1:untitled1")});
         QCOMPARE(windowEntries(*frame), QStringList{QStringLiteral("1:untitled1")});
         QCOMPARE(child->size(), QSize(435, 300));
         QVERIFY(child->isVisible());
@@ -69,13 +70,13 @@ private Q_SLOTS:
     {
         for (int i = 0; i < 3; ++i)
             newDocument();
-        frame->Close1->trigger(); // untitled3
-        frame->Close1->trigger(); // untitled2
+        Item(*frame, "Close1")->trigger(); // untitled3
+        Item(*frame, "Close1")->trigger(); // untitled2
         TChildForm *child = newDocument();
-        QCOMPARE(child->FileName, QStringLiteral("untitled4"));
-        QCOMPARE(child->WindowLabel, QStringLiteral("4:untitled4"));
-        QCOMPARE(child->Tag, 3);
-        QCOMPARE(frame->WindowList.size(), 4);
+        QCOMPARE(child->FileName(), QStringLiteral("untitled4"));
+        QCOMPARE(child->WindowLabel(), QStringLiteral("4:untitled4"));
+        QCOMPARE(child->Tag(), 3);
+        QCOMPARE(Documents(*frame).windowList().size(), 4);
         QCOMPARE(windowEntries(*frame),
                  (QStringList{QStringLiteral("1:untitled1"), QStringLiteral("4:untitled4")}));
     }
@@ -100,14 +101,14 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, caption);
         TChildForm *child = newDocument();
-        TypeText(child->Memo, typed);
+        TypeText(child->Memo(), typed);
         QCOMPARE(child->windowTitle(), caption);
     }
 
     void editorAsAPlainTextEditor()
     {
         TChildForm *child = newDocument();
-        QsciScintilla *memo = child->Memo;
+        QsciScintilla *memo = child->Memo();
         QVERIFY(memo->hasFocus());
         QTest::keyClicks(memo, QStringLiteral("a\tb"));
         QTest::keyClick(memo, Qt::Key_Return);
@@ -140,47 +141,47 @@ private Q_SLOTS:
     void selectionShowsItsLaterEnd()
     {
         TChildForm *child = newDocument();
-        QTest::keyClicks(child->Memo, QStringLiteral("abcd"));
+        QTest::keyClicks(child->Memo(), QStringLiteral("abcd"));
         // Selected from right to left: the caret blinks at column 3, the later end is column 5.
-        QTest::keyClick(child->Memo, Qt::Key_Left, Qt::ShiftModifier);
-        QTest::keyClick(child->Memo, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(child->Memo(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(child->Memo(), Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 5"));
 
         // Backwards over several lines: counted from the start of the later end's line.
-        QTest::keyClick(child->Memo, Qt::Key_End);
-        QTest::keyClick(child->Memo, Qt::Key_Return);
-        QTest::keyClicks(child->Memo, QStringLiteral("ef"));
-        QTest::keyClick(child->Memo, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(child->Memo(), Qt::Key_End);
+        QTest::keyClick(child->Memo(), Qt::Key_Return);
+        QTest::keyClicks(child->Memo(), QStringLiteral("ef"));
+        QTest::keyClick(child->Memo(), Qt::Key_Up, Qt::ShiftModifier);
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 2 Column: 3"));
     }
 
     void mouseReleaseUpdatesTheCaption()
     {
         TChildForm *child = newDocument();
-        QTest::keyClicks(child->Memo, QStringLiteral("first\rsecond"));
-        child->Memo->setCursorPosition(0, 2); // moves the caret without updating the caption
+        QTest::keyClicks(child->Memo(), QStringLiteral("first\rsecond"));
+        child->Memo()->setCursorPosition(0, 2); // moves the caret without updating the caption
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 2 Column: 7"));
-        QTest::mouseClick(child->Memo->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::mouseClick(child->Memo()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 2 Column: 7"));
         const auto x =
-            child->Memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L);
+            child->Memo()->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L);
         const auto y =
-            child->Memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L);
+            child->Memo()->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L);
         const QPoint start(static_cast<int>(x), static_cast<int>(y) + 3);
-        QTest::mouseClick(child->Memo->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseClick(child->Memo()->viewport(), Qt::LeftButton, {}, start);
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
     }
 
     void autoRepeatReleasesDoNotCount()
     {
         TChildForm *child = newDocument();
-        QTest::keyClicks(child->Memo, QStringLiteral("ab"));
-        child->Memo->setCursorPosition(0, 0);
+        QTest::keyClicks(child->Memo(), QStringLiteral("ab"));
+        child->Memo()->setCursorPosition(0, 0);
         QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(child->Memo, &repeat);
+        QApplication::sendEvent(child->Memo(), &repeat);
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 3"));
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
-        QApplication::sendEvent(child->Memo, &release);
+        QApplication::sendEvent(child->Memo(), &release);
         QCOMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
     }
 
@@ -190,7 +191,7 @@ private Q_SLOTS:
         TChildForm *second = newDocument();
         TChildForm *third = newDocument();
         first->showMinimized();
-        frame->ClientArea->setActiveSubWindow(third);
+        Item<QMdiArea>(*frame, "ClientArea")->setActiveSubWindow(third);
         QCOMPARE(frame->ActiveMDIChild(), third);
 
         windowEntry(*frame, 0)->trigger();
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(!first->isMinimized());
         windowEntry(*frame, 1)->trigger();
         QCOMPARE(frame->ActiveMDIChild(), second);
-        QCOMPARE(frame->MDIChildren(), (QList<TChildForm *>{second, first, third}));
+        QCOMPARE(Documents(*frame).MDIChildren(), (QList<TChildForm *>{second, first, third}));
     }
 
     void renameRelabelsAndKeepsTheNumber()
@@ -206,22 +207,23 @@ private Q_SLOTS:
         TChildForm *first = newDocument();
         TChildForm *second = newDocument();
         const QString captionBefore = first->windowTitle();
-        frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/a.txt"));
+        Documents(*frame).Change_filename(first, QStringLiteral("/tmp/a.txt"));
 
-        QCOMPARE(first->FileName, QStringLiteral("/tmp/a.txt"));
-        QCOMPARE(first->WindowLabel, QStringLiteral("1:/tmp/a.txt"));
-        QCOMPARE(first->Tag, 0);
-        QCOMPARE(frame->WindowList,
+        QCOMPARE(first->FileName(), QStringLiteral("/tmp/a.txt"));
+        QCOMPARE(first->WindowLabel(), QStringLiteral("1:/tmp/a.txt"));
+        QCOMPARE(first->Tag(), 0);
+        QCOMPARE(Documents(*frame).windowList(),
                  (QStringList{QStringLiteral("1:untitled1"), QStringLiteral("2:untitled2"),
                               QStringLiteral("1:/tmp/a.txt")}));
         QCOMPARE(windowEntries(*frame),
                  (QStringList{QStringLiteral("2:untitled2"), QStringLiteral("1:/tmp/a.txt")}));
-        // The caption waits for the refresh its caller arms.
+        // The caption follows 10 ms later, once the rename is done.
         QCOMPARE(first->windowTitle(), captionBefore);
+        QTRY_COMPARE(first->windowTitle(), QStringLiteral("1:/tmp/a.txt Row: 1 Column: 1"));
 
-        // A second rename finds the window by its current label.
-        frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/b.txt"));
-        QCOMPARE(first->WindowLabel, QStringLiteral("1:/tmp/b.txt"));
+        // A second rename relabels it again.
+        Documents(*frame).Change_filename(first, QStringLiteral("/tmp/b.txt"));
+        QCOMPARE(first->WindowLabel(), QStringLiteral("1:/tmp/b.txt"));
         QCOMPARE(windowEntries(*frame),
                  (QStringList{QStringLiteral("2:untitled2"), QStringLiteral("1:/tmp/b.txt")}));
 
@@ -230,27 +232,25 @@ private Q_SLOTS:
         windowEntry(*frame, 1)->trigger();
         QCOMPARE(frame->ActiveMDIChild(), first);
 
-        // An unknown label changes nothing.
-        const QStringList listBefore = frame->WindowList;
-        frame->Change_filename(QStringLiteral("9:nothing"), QStringLiteral("/tmp/c.txt"));
-        QCOMPARE(frame->WindowList, listBefore);
-        QCOMPARE(second->FileName, QStringLiteral("untitled2"));
+        // The renames touched no other window.
+        QCOMPARE(second->FileName(), QStringLiteral("untitled2"));
+        QCOMPARE(second->WindowLabel(), QStringLiteral("2:untitled2"));
     }
 
     void labelsWithAmpersandsShowAsWritten()
     {
         TChildForm *first = newDocument();
         TChildForm *second = newDocument();
-        frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/R&D.txt"));
-        QCOMPARE(first->WindowLabel, QStringLiteral("1:/tmp/R&D.txt"));
+        Documents(*frame).Change_filename(first, QStringLiteral("/tmp/R&D.txt"));
+        QCOMPARE(first->WindowLabel(), QStringLiteral("1:/tmp/R&D.txt"));
         QAction *entry = windowEntry(*frame, 1);
         QCOMPARE(entry->text(), QStringLiteral("1:/tmp/R&&D.txt")); // shown as 1:/tmp/R&D.txt
         QCOMPARE(entry->iconText(), QStringLiteral("1:/tmp/R&D.txt"));
 
         entry->trigger();
         QCOMPARE(frame->ActiveMDIChild(), first);
-        frame->Change_filename(first->WindowLabel, QStringLiteral("/tmp/x&&y.txt"));
-        QCOMPARE(first->WindowLabel, QStringLiteral("1:/tmp/x&&y.txt"));
+        Documents(*frame).Change_filename(first, QStringLiteral("/tmp/x&&y.txt"));
+        QCOMPARE(first->WindowLabel(), QStringLiteral("1:/tmp/x&&y.txt"));
         QCOMPARE(windowEntries(*frame),
                  (QStringList{QStringLiteral("2:untitled2"), QStringLiteral("1:/tmp/x&&&&y.txt")}));
         first->close();
@@ -263,17 +263,17 @@ private Q_SLOTS:
         QPointer<TChildForm> first = newDocument();
         TChildForm *second = newDocument();
         QPointer<TChildForm> third = newDocument();
-        frame->ClientArea->setActiveSubWindow(first);
+        Item<QMdiArea>(*frame, "ClientArea")->setActiveSubWindow(first);
 
         // Closed by its own close box while another window is active.
         third->close();
 
         QCOMPARE(windowEntries(*frame),
                  (QStringList{QStringLiteral("1:untitled1"), QStringLiteral("2:untitled2")}));
-        QCOMPARE(frame->WindowList.size(), 3);
+        QCOMPARE(Documents(*frame).windowList().size(), 3);
         QTRY_VERIFY(third.isNull()); // destroyed once closed
         QCOMPARE(frame->ActiveMDIChild(), first.data());
-        QCOMPARE(second->WindowLabel, QStringLiteral("2:untitled2"));
+        QCOMPARE(second->WindowLabel(), QStringLiteral("2:untitled2"));
     }
 
     void activeWindowStaysKnownWhileAnotherWindowHasTheFocus()
@@ -285,9 +285,9 @@ private Q_SLOTS:
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QCOMPARE(frame->ActiveMDIChild(), second);
-        QTest::keyClicks(second->Memo, QStringLiteral("abc"));
-        second->Memo->selectAll();
-        frame->SpeedButton4->click();
+        QTest::keyClicks(second->Memo(), QStringLiteral("abc"));
+        second->Memo()->selectAll();
+        Item<QToolButton>(*frame, "SpeedButton4")->click();
         QCOMPARE(MemoBytes(second), QByteArray());
     }
 };

@@ -2,9 +2,10 @@
 // document's name or its label changes. Run as an unprivileged user (run_unprivileged.sh), so
 // that read-only files and folders really are read-only.
 
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "frame/main2.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
@@ -102,14 +103,14 @@ private Q_SLOTS:
         TMainForm2 frame;
         ScriptedDialogs dialogs;
         dialogs.chooseFile(file);
-        frame.Browse1->trigger();
+        Item(frame, "Browse1")->trigger();
         TChildForm *child = frame.ActiveMDIChild();
         QVERIFY(child);
-        QTest::keyClicks(child->Memo, QStringLiteral("new text "));
+        QTest::keyClicks(child->Memo(), QStringLiteral("new text "));
         const QByteArray bigger = QByteArray(256 * 1024, 'x');
         if (target == Target::WriteFailsPartWay)
-            child->Memo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, bigger.size(),
-                                       bigger.constData());
+            child->Memo()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, bigger.size(),
+                                         bigger.constData());
 
         switch (target) {
         case Target::ReadOnlyFile:
@@ -122,7 +123,7 @@ private Q_SLOTS:
             break;
         case Target::MissingFolder:
             file = dir->filePath(QStringLiteral("missing/doc.txt"));
-            child->FileName = file; // as if the folder had gone since it was opened
+            child->SetFileName(file); // as if the folder had gone since it was opened
             break;
         case Target::FolderAsName:
             QVERIFY(QFile::remove(file));
@@ -131,18 +132,18 @@ private Q_SLOTS:
         case Target::WriteFailsPartWay:
             break;
         }
-        const QStringList recentBefore = frame.RecentFiles;
-        const QString labelBefore = child->WindowLabel;
-        const QString nameBefore = child->FileName;
+        const QStringList recentBefore = Recent(frame).recentFiles();
+        const QString labelBefore = child->WindowLabel();
+        const QString nameBefore = child->FileName();
         const QStringList listing =
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
         if (target == Target::WriteFailsPartWay) {
             FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.isSet());
-            frame.SpeedButton2->click();
+            Item<QToolButton>(frame, "SpeedButton2")->click();
         } else {
-            frame.SpeedButton2->click();
+            Item<QToolButton>(frame, "SpeedButton2")->click();
         }
 
         QCOMPARE(dialogs.errors(), QStringList{report.arg(file)});
@@ -151,24 +152,25 @@ private Q_SLOTS:
         if (target != Target::FolderAsName && target != Target::MissingFolder)
             QCOMPARE(ReadBytes(file), old);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), listing);
-        QCOMPARE(child->FileName, nameBefore);
-        QCOMPARE(child->WindowLabel, labelBefore);
-        QCOMPARE(frame.RecentFiles, recentBefore);
+        QCOMPARE(child->FileName(), nameBefore);
+        QCOMPARE(child->WindowLabel(), labelBefore);
+        QCOMPARE(Recent(frame).recentFiles(), recentBefore);
     }
 
     void failedSaveOfAnUntitledDocumentKeepsItUntitled()
     {
         TMainForm2 frame;
         ScriptedDialogs dialogs;
-        frame.New1->trigger();
+        Item(frame, "New1")->trigger();
         const QString file = dir->filePath(QStringLiteral("missing/a.txt"));
         dialogs.chooseFile(file);
-        frame.SpeedButton2->click();
+        Item<QToolButton>(frame, "SpeedButton2")->click();
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot create file %1.").arg(file)});
         TChildForm *child = frame.ActiveMDIChild();
-        QCOMPARE(child->FileName, QStringLiteral("untitled1"));
-        QCOMPARE(child->WindowLabel, QStringLiteral("1:untitled1"));
-        QCOMPARE(frame.Window1->actions().last()->text(), QStringLiteral("1:untitled1"));
+        QCOMPARE(child->FileName(), QStringLiteral("untitled1"));
+        QCOMPARE(child->WindowLabel(), QStringLiteral("1:untitled1"));
+        QCOMPARE(Item<QMenu>(frame, "Window1")->actions().last()->text(),
+                 QStringLiteral("1:untitled1"));
         QVERIFY(dialogs.messages().isEmpty());
     }
 
@@ -182,20 +184,20 @@ private Q_SLOTS:
 
         TMainForm2 frame;
         ScriptedDialogs dialogs;
-        frame.New1->trigger();
+        Item(frame, "New1")->trigger();
         dialogs.chooseFile(file);
-        frame.SpeedButton1->click();
+        Item<QToolButton>(frame, "SpeedButton1")->click();
 
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot open file %1.").arg(file)});
         QVERIFY(dialogs.messages().isEmpty());
-        QCOMPARE(frame.ClientArea->subWindowList().size(), 1);
-        QCOMPARE(frame.WindowList, QStringList{QStringLiteral("1:untitled1")});
-        QCOMPARE(frame.Window1->actions().size(), 4);
-        QVERIFY(frame.RecentFiles.isEmpty());
+        QCOMPARE(Item<QMdiArea>(frame, "ClientArea")->subWindowList().size(), 1);
+        QCOMPARE(Documents(frame).windowList(), QStringList{QStringLiteral("1:untitled1")});
+        QCOMPARE(Item<QMenu>(frame, "Window1")->actions().size(), 4);
+        QVERIFY(Recent(frame).recentFiles().isEmpty());
 
         // The next window is numbered as if nothing had happened.
-        frame.New1->trigger();
-        QCOMPARE(frame.ActiveMDIChild()->WindowLabel, QStringLiteral("2:untitled2"));
+        Item(frame, "New1")->trigger();
+        QCOMPARE(frame.ActiveMDIChild()->WindowLabel(), QStringLiteral("2:untitled2"));
     }
 };
 

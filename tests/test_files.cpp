@@ -1,9 +1,10 @@
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "files/text_file.h"
 #include "frame/main2.h"
 #include "platform/file_exists.h"
 #include "platform/platform_error.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
@@ -40,7 +41,7 @@ class TestFiles : public QObject {
     TChildForm *browse(ScriptedDialogs &dialogs, const QString &file)
     {
         dialogs.chooseFile(file);
-        frame->Browse1->trigger();
+        Item(*frame, "Browse1")->trigger();
         return frame->ActiveMDIChild();
     }
 
@@ -62,24 +63,25 @@ private Q_SLOTS:
     void browseOpensAFileIntoANewLabelledWindow()
     {
         ScriptedDialogs dialogs;
-        frame->New1->trigger();
-        frame->New1->trigger();
-        frame->Close1->trigger();
+        Item(*frame, "New1")->trigger();
+        Item(*frame, "New1")->trigger();
+        Item(*frame, "Close1")->trigger();
         const QString file = fixture(QStringLiteral("a.txt"), "one\ntwo");
 
-        frame->SpeedButton1->click(); // no answer queued: cancelled
-        QCOMPARE(frame->ClientArea->subWindowList().size(), 1);
+        Item<QToolButton>(*frame, "SpeedButton1")->click(); // no answer queued: cancelled
+        QCOMPARE(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().size(), 1);
         dialogs.chooseFile(file);
-        frame->SpeedButton1->click();
+        Item<QToolButton>(*frame, "SpeedButton1")->click();
 
         TChildForm *child = frame->ActiveMDIChild();
-        QCOMPARE(frame->ClientArea->subWindowList().size(), 2);
-        QCOMPARE(child->FileName, file);
-        QCOMPARE(child->WindowLabel, QStringLiteral("3:") + file);
-        QCOMPARE(child->Tag, 2);
-        QCOMPARE(frame->Window1->actions().last()->text(), QStringLiteral("3:") + file);
+        QCOMPARE(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().size(), 2);
+        QCOMPARE(child->FileName(), file);
+        QCOMPARE(child->WindowLabel(), QStringLiteral("3:") + file);
+        QCOMPARE(child->Tag(), 2);
+        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().last()->text(),
+                 QStringLiteral("3:") + file);
         QCOMPARE(MemoBytes(child), QByteArray("one\r\ntwo"));
-        QCOMPARE(child->Memo->lines(), 2);
+        QCOMPARE(child->Memo()->lines(), 2);
         QCOMPARE(dialogs.messages(), QStringList{Opened});
         QTRY_COMPARE(child->windowTitle(), QStringLiteral("3:%1 Row: 1 Column: 1").arg(file));
 
@@ -95,23 +97,23 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         dialogs.cancelFileDialog();
-        frame->Browse1->trigger();
+        Item(*frame, "Browse1")->trigger();
         QVERIFY(dialogs.messages().isEmpty());
 
         const QString missing = path(QStringLiteral("missing.txt"));
         dialogs.chooseFile(missing);
-        frame->Browse1->trigger();
+        Item(*frame, "Browse1")->trigger();
         QCOMPARE(dialogs.messages(),
                  QStringList{QStringLiteral("Error: File \"%1\" not found.").arg(missing)});
 
         // A folder is not a file either.
         QString name = dir->path();
-        QVERIFY(!frame->FileOpen(name));
+        QVERIFY(!Files(*frame).FileOpen(name));
         QCOMPARE(dialogs.messages().last(),
                  QStringLiteral("Error: File \"%1\" not found.").arg(dir->path()));
 
-        QVERIFY(frame->ClientArea->subWindowList().isEmpty());
-        QVERIFY(frame->WindowList.isEmpty());
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
+        QVERIFY(Documents(*frame).windowList().isEmpty());
         QVERIFY(dialogs.errors().isEmpty());
     }
 
@@ -121,22 +123,23 @@ private Q_SLOTS:
         const QString notes = fixture(QStringLiteral("notes.txt"), "n");
         dialogs.selectFilter(QStringLiteral("Ostrel Macro Files (*.mac)"));
         dialogs.chooseFile(path(QStringLiteral("notes"))); // typed without an extension
-        frame->Browse1->trigger();
-        QCOMPARE(frame->ActiveMDIChild()->FileName, notes);
+        Item(*frame, "Browse1")->trigger();
+        QCOMPARE(frame->ActiveMDIChild()->FileName(), notes);
 
         dialogs.cancelFileDialog();
-        frame->Browse1->trigger();
+        Item(*frame, "Browse1")->trigger();
         dialogs.cancelFileDialog();
-        frame->NewFile1->trigger();
+        Item(*frame, "NewFile1")->trigger();
         const auto shown = dialogs.fileDialogs();
         QCOMPARE(shown.size(), 3);
         QCOMPARE(shown[1].filter, QStringLiteral("Ostrel Macro Files"));
         QCOMPARE(shown[1].text, QStringLiteral("*.txt"));
         QCOMPARE(shown[2].kind, ScriptedDialogs::Kind::SaveDialog);
         QCOMPARE(shown[2].filter, QStringLiteral("Text Files"));
-        QCOMPARE(frame->OpenDialog1->defaultSuffix(), QStringLiteral("txt"));
-        QVERIFY(frame->SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
-        QCOMPARE(frame->OpenDialog1->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(Item<QFileDialog>(*frame, "OpenDialog1")->defaultSuffix(), QStringLiteral("txt"));
+        QVERIFY(Item<QFileDialog>(*frame, "SaveDialog1")
+                    ->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(Item<QFileDialog>(*frame, "OpenDialog1")->fileMode(), QFileDialog::AnyFile);
     }
 
     void openingOneFileTwiceGivesTwoWindows()
@@ -146,7 +149,7 @@ private Q_SLOTS:
         TChildForm *first = browse(dialogs, file);
         TChildForm *second = browse(dialogs, file);
         QVERIFY(first != second);
-        QCOMPARE(second->WindowLabel, QStringLiteral("2:") + file);
+        QCOMPARE(second->WindowLabel(), QStringLiteral("2:") + file);
         QCOMPARE(MemoBytes(second), QByteArray()); // an empty file is a document like any other
         QCOMPARE(dialogs.messages(), (QStringList{Opened, Opened}));
     }
@@ -183,10 +186,10 @@ private Q_SLOTS:
         const QString name = fixture(QStringLiteral("bytes.txt"), file);
         TChildForm *child = browse(dialogs, name);
         QVERIFY(child);
-        QCOMPARE(child->Memo->isUtf8(), utf8);
+        QCOMPARE(child->Memo()->isUtf8(), utf8);
         QCOMPARE(MemoBytes(child), saved);
 
-        frame->SpeedButton2->click(); // Save, under its own name
+        Item<QToolButton>(*frame, "SpeedButton2")->click(); // Save, under its own name
         QCOMPARE(ReadBytes(name), saved);
         QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved}));
         QCOMPARE(dialogs.fileDialogs().size(), 1);
@@ -196,56 +199,58 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         TChildForm *child = browse(dialogs, fixture(QStringLiteral("latin1.txt"), "caf\xe9!"));
-        QTest::keyClick(child->Memo, Qt::Key_End);
+        QTest::keyClick(child->Memo(), Qt::Key_End);
         QCOMPARE(child->windowTitle(),
-                 QStringLiteral("1:%1 Row: 1 Column: 6").arg(child->FileName));
-        QCOMPARE(child->Memo->text(), QString::fromLatin1("caf\xe9!"));
+                 QStringLiteral("1:%1 Row: 1 Column: 6").arg(child->FileName()));
+        QCOMPARE(child->Memo()->text(), QString::fromLatin1("caf\xe9!"));
 
         TChildForm *utf8 = browse(dialogs, fixture(QStringLiteral("utf8.txt"), "caf\xc3\xa9!"));
-        QTest::keyClick(utf8->Memo, Qt::Key_End);
-        QCOMPARE(utf8->windowTitle(), QStringLiteral("2:%1 Row: 1 Column: 6").arg(utf8->FileName));
-        QCOMPARE(utf8->Memo->text(), QString::fromUtf8("caf\xc3\xa9!"));
+        QTest::keyClick(utf8->Memo(), Qt::Key_End);
+        QCOMPARE(utf8->windowTitle(),
+                 QStringLiteral("2:%1 Row: 1 Column: 6").arg(utf8->FileName()));
+        QCOMPARE(utf8->Memo()->text(), QString::fromUtf8("caf\xc3\xa9!"));
     }
 
     void loadedTextIsNotUndone()
     {
         ScriptedDialogs dialogs;
         TChildForm *child = browse(dialogs, fixture(QStringLiteral("u.txt"), "kept"));
-        QTest::keyClicks(child->Memo, QStringLiteral("x"));
-        frame->Undo1->trigger();
-        frame->Undo1->trigger();
+        QTest::keyClicks(child->Memo(), QStringLiteral("x"));
+        Item(*frame, "Undo1")->trigger();
+        Item(*frame, "Undo1")->trigger();
         QCOMPARE(MemoBytes(child), QByteArray("kept"));
-        QTest::keyClick(child->Memo, Qt::Key_Return);
+        QTest::keyClick(child->Memo(), Qt::Key_Return);
         QCOMPARE(MemoBytes(child), QByteArray("\r\nkept")); // typed line breaks are CR LF
     }
 
     void saveAsksForANameForAnUntitledDocumentAndRelabelsIt()
     {
         ScriptedDialogs dialogs;
-        frame->New1->trigger();
+        Item(*frame, "New1")->trigger();
         TChildForm *child = frame->ActiveMDIChild();
-        QTest::keyClicks(child->Memo, QStringLiteral("abc"));
+        QTest::keyClicks(child->Memo(), QStringLiteral("abc"));
 
-        frame->SpeedButton2->click(); // cancelled
-        QCOMPARE(child->FileName, QStringLiteral("untitled1"));
-        QCOMPARE(child->WindowLabel, QStringLiteral("1:untitled1"));
+        Item<QToolButton>(*frame, "SpeedButton2")->click(); // cancelled
+        QCOMPARE(child->FileName(), QStringLiteral("untitled1"));
+        QCOMPARE(child->WindowLabel(), QStringLiteral("1:untitled1"));
         QVERIFY(dialogs.messages().isEmpty());
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
 
         const QString file = path(QStringLiteral("a.txt"));
         dialogs.chooseFile(file);
-        frame->SpeedButton2->click();
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
         QCOMPARE(ReadBytes(file), QByteArray("abc"));
         QCOMPARE(dialogs.messages(), QStringList{Saved});
-        QCOMPARE(child->FileName, file);
-        QCOMPARE(child->WindowLabel, QStringLiteral("1:") + file);
-        QCOMPARE(frame->Window1->actions().size(), 4);
-        QCOMPARE(frame->Window1->actions().last()->text(), QStringLiteral("1:") + file);
+        QCOMPARE(child->FileName(), file);
+        QCOMPARE(child->WindowLabel(), QStringLiteral("1:") + file);
+        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().size(), 4);
+        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().last()->text(),
+                 QStringLiteral("1:") + file);
         QTRY_COMPARE(child->windowTitle(), QStringLiteral("1:%1 Row: 1 Column: 4").arg(file));
 
         // Now it has a name: Save writes there without asking.
-        QTest::keyClick(child->Memo, Qt::Key_Return);
-        frame->SpeedButton2->click();
+        QTest::keyClick(child->Memo(), Qt::Key_Return);
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
         QCOMPARE(ReadBytes(file), QByteArray("abc\r\n"));
         QCOMPARE(dialogs.fileDialogs().size(), 2);
         QCOMPARE(dialogs.messages(), (QStringList{Saved, Saved}));
@@ -255,9 +260,9 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         const QString existing = fixture(QStringLiteral("old.txt"), "old contents that are longer");
-        frame->New1->trigger();
+        Item(*frame, "New1")->trigger();
         dialogs.chooseFile(existing);
-        frame->SpeedButton2->click();
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
         QCOMPARE(ReadBytes(existing), QByteArray()); // an empty document writes an empty file
         QCOMPARE(dialogs.messages(), QStringList{Saved});
     }
@@ -269,30 +274,30 @@ private Q_SLOTS:
         TChildForm *child = browse(dialogs, original);
         const QString copy = path(QStringLiteral("copy.txt"));
         dialogs.chooseFile(copy);
-        frame->NewFile1->trigger();
+        Item(*frame, "NewFile1")->trigger();
 
         QCOMPARE(ReadBytes(copy), QByteArray("text"));
         QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved, Saved}));
-        QCOMPARE(child->FileName, copy);
-        QCOMPARE(child->WindowLabel, QStringLiteral("1:") + copy);
+        QCOMPARE(child->FileName(), copy);
+        QCOMPARE(child->WindowLabel(), QStringLiteral("1:") + copy);
         QTRY_COMPARE(child->windowTitle(), QStringLiteral("1:%1 Row: 1 Column: 1").arg(copy));
 
         // Save-as on an untitled document too; WindowList already holds two labels.
-        frame->New1->trigger();
+        Item(*frame, "New1")->trigger();
         const QString other = path(QStringLiteral("other.txt"));
         dialogs.chooseFile(other);
-        frame->NewFile1->trigger();
+        Item(*frame, "NewFile1")->trigger();
         QVERIFY(FileExists(other));
-        QCOMPARE(frame->ActiveMDIChild()->WindowLabel, QStringLiteral("3:") + other);
+        QCOMPARE(frame->ActiveMDIChild()->WindowLabel(), QStringLiteral("3:") + other);
     }
 
     void saveAndSaveAsDoNothingWithoutADocument()
     {
         ScriptedDialogs dialogs;
-        frame->SpeedButton2->click();
-        frame->NewFile1->trigger();
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+        Item(*frame, "NewFile1")->trigger();
         QString name;
-        QVERIFY(!frame->Save_File(name));
+        QVERIFY(!Files(*frame).Save_File(name));
         QVERIFY(dialogs.shown.isEmpty());
     }
 
@@ -306,8 +311,8 @@ private Q_SLOTS:
         const QString link = path(QStringLiteral("link.txt"));
         QVERIFY(QFile::link(target, link));
         TChildForm *child = browse(dialogs, link);
-        QTest::keyClicks(child->Memo, QStringLiteral("after "));
-        frame->SpeedButton2->click();
+        QTest::keyClicks(child->Memo(), QStringLiteral("after "));
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
 
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ReadBytes(target), QByteArray("after before"));
@@ -326,10 +331,10 @@ private Q_SLOTS:
         file.close();
 
         dialogs.chooseFile(huge);
-        frame->Browse1->trigger();
+        Item(*frame, "Browse1")->trigger();
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Text exceeds memo capacity.")});
-        QVERIFY(frame->ClientArea->subWindowList().isEmpty());
-        QVERIFY(frame->WindowList.isEmpty());
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
+        QVERIFY(Documents(*frame).windowList().isEmpty());
         QVERIFY(dialogs.messages().isEmpty());
     }
 

@@ -1,7 +1,8 @@
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "frame/main2.h"
 #include "platform/error_report.h"
 #include "platform/platform_error.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
@@ -42,8 +43,9 @@ private Q_SLOTS:
         TMainForm2 frame;
         QCOMPARE(frame.windowTitle(), QStringLiteral("Tollbrook"));
         QCOMPARE(frame.size(), QSize(403, 310));
-        QCOMPARE(TApplication::Title(), QStringLiteral("Corvane"));
-        QVERIFY(frame.ClientArea->subWindowList().isEmpty()); // no document at start
+        QCOMPARE(ApplicationTitle(), QStringLiteral("Corvane"));
+        QVERIFY(
+            Item<QMdiArea>(frame, "ClientArea")->subWindowList().isEmpty()); // no document at start
         QVERIFY(!frame.windowIcon().isNull());
     }
 
@@ -101,11 +103,12 @@ private Q_SLOTS:
         TMainForm2 frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QCOMPARE(frame.SpeedBar->height(), 33);
-        QCOMPARE(frame.SpeedBar->width(), frame.centralWidget()->width());
-        QVERIFY(frame.SpeedBar->geometry().bottom() < frame.ClientArea->geometry().top());
+        QCOMPARE(Item<QFrame>(frame, "SpeedBar")->height(), 33);
+        QCOMPARE(Item<QFrame>(frame, "SpeedBar")->width(), frame.centralWidget()->width());
+        QVERIFY(Item<QFrame>(frame, "SpeedBar")->geometry().bottom() <
+                Item<QMdiArea>(frame, "ClientArea")->geometry().top());
 
-        auto *button = frame.SpeedBar->findChild<QToolButton *>(name);
+        auto *button = Item<QFrame>(frame, "SpeedBar")->findChild<QToolButton *>(name);
         QVERIFY(button);
         QCOMPARE(button->geometry(), QRect(left, 4, 25, 25));
         QCOMPARE(button->toolTip(), tip);
@@ -121,15 +124,17 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         TMainForm2 frame;
-        for (QAction *action : {frame.Undo1, frame.Cut1, frame.Copy1, frame.Paste1, frame.Close1,
-                                frame.Tile1, frame.Cascade1, frame.ArrangeAll1})
+        for (QAction *action : {Item(frame, "Undo1"), Item(frame, "Cut1"), Item(frame, "Copy1"),
+                                Item(frame, "Paste1"), Item(frame, "Close1"), Item(frame, "Tile1"),
+                                Item(frame, "Cascade1"), Item(frame, "ArrangeAll1")})
             action->trigger();
         for (QToolButton *button :
-             {frame.SpeedButton3, frame.SpeedButton4, frame.SpeedButton5, frame.SpeedButton6})
+             {Item<QToolButton>(frame, "SpeedButton3"), Item<QToolButton>(frame, "SpeedButton4"),
+              Item<QToolButton>(frame, "SpeedButton5"), Item<QToolButton>(frame, "SpeedButton6")})
             button->click();
         QVERIFY(dialogs.shown.isEmpty());
-        QVERIFY(frame.ClientArea->subWindowList().isEmpty());
-        QCOMPARE(frame.Window1->actions().size(), 3);
+        QVERIFY(Item<QMdiArea>(frame, "ClientArea")->subWindowList().isEmpty());
+        QCOMPARE(Item<QMenu>(frame, "Window1")->actions().size(), 3);
     }
 
     void editCommandsWorkOnTheActiveDocument()
@@ -137,31 +142,31 @@ private Q_SLOTS:
         TMainForm2 frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        frame.New1->trigger();
+        Item(frame, "New1")->trigger();
         TChildForm *other = frame.ActiveMDIChild();
-        QTest::keyClicks(other->Memo, QStringLiteral("untouched"));
-        frame.New1->trigger();
+        QTest::keyClicks(other->Memo(), QStringLiteral("untouched"));
+        Item(frame, "New1")->trigger();
         TChildForm *child = frame.ActiveMDIChild();
         QVERIFY(child != other);
-        QTest::keyClicks(child->Memo, QStringLiteral("hello"));
-        child->Memo->selectAll();
+        QTest::keyClicks(child->Memo(), QStringLiteral("hello"));
+        child->Memo()->selectAll();
 
-        frame.SpeedButton4->click(); // Cut
+        Item<QToolButton>(frame, "SpeedButton4")->click(); // Cut
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
         QCOMPARE(MemoBytes(child), QByteArray());
-        frame.SpeedButton3->click(); // Undo
+        Item<QToolButton>(frame, "SpeedButton3")->click(); // Undo
         QCOMPARE(MemoBytes(child), QByteArray("hello"));
 
-        child->Memo->setSelection(0, 1, 0, 4);
-        frame.Copy1->trigger();
+        child->Memo()->setSelection(0, 1, 0, 4);
+        Item(frame, "Copy1")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ell"));
-        child->Memo->setCursorPosition(0, 5);
+        child->Memo()->setCursorPosition(0, 5);
         const QString captionBefore = child->windowTitle();
-        frame.Paste1->trigger();
+        Item(frame, "Paste1")->trigger();
         QCOMPARE(MemoBytes(child), QByteArray("helloell"));
         // Nothing but a key or mouse button released in the editor updates the caption.
         QCOMPARE(child->windowTitle(), captionBefore);
-        frame.Undo1->trigger();
+        Item(frame, "Undo1")->trigger();
         QCOMPARE(MemoBytes(child), QByteArray("hello"));
         QCOMPARE(MemoBytes(other), QByteArray("untouched"));
     }
@@ -169,11 +174,11 @@ private Q_SLOTS:
     void closeClosesTheActiveDocument()
     {
         TMainForm2 frame;
-        frame.New1->trigger();
+        Item(frame, "New1")->trigger();
         QPointer<TChildForm> first = frame.ActiveMDIChild();
-        frame.New1->trigger();
+        Item(frame, "New1")->trigger();
         QPointer<TChildForm> second = frame.ActiveMDIChild();
-        frame.Close1->trigger();
+        Item(frame, "Close1")->trigger();
         QTRY_VERIFY(second.isNull());
         QVERIFY(!first.isNull());
         QCOMPARE(frame.ActiveMDIChild(), first.data());
@@ -185,11 +190,11 @@ private Q_SLOTS:
         TMainForm2 frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        frame.New1->trigger();
-        QTest::keyClicks(frame.ActiveMDIChild()->Memo, QStringLiteral("unsaved text"));
-        frame.New1->trigger();
+        Item(frame, "New1")->trigger();
+        QTest::keyClicks(frame.ActiveMDIChild()->Memo(), QStringLiteral("unsaved text"));
+        Item(frame, "New1")->trigger();
 
-        frame.SpeedButton7->click();
+        Item<QToolButton>(frame, "SpeedButton7")->click();
 
         QVERIFY(!frame.isVisible());
         QVERIFY(dialogs.shown.isEmpty());

@@ -1,11 +1,12 @@
 // The real message boxes and the real error report, answered as a person would, inside their
 // own event loops.
 
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "frame/main2.h"
 #include "platform/message_box.h"
 #include "platform/platform_error.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/real_modal.h"
 #include "tests/support/test_main.h"
@@ -104,12 +105,12 @@ private Q_SLOTS:
         TMainForm2 frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        frame.New1->trigger();
+        Item(frame, "New1")->trigger();
         TChildForm *child = frame.ActiveMDIChild();
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
 
         WhenModalShown([&](QWidget *modal) {
-            frame.SpeedButton6->click(); // Paste, clicked while the box is up
+            Item<QToolButton>(frame, "SpeedButton6")->click(); // Paste, clicked while the box is up
             QTest::keyClick(modal, Qt::Key_Return);
         });
         ShowMessage(QStringLiteral("File Saved\rClick OK to continue."));
@@ -150,23 +151,23 @@ private Q_SLOTS:
         };
 
         WhenModalsShown({typeName(source), confirmWith(Qt::Key_Return)});
-        frame.SpeedButton1->click();
+        Item<QToolButton>(frame, "SpeedButton1")->click();
         TChildForm *child = frame.ActiveMDIChild();
         QVERIFY(child);
-        QCOMPARE(child->FileName, source);
+        QCOMPARE(child->FileName(), source);
 
-        QTest::keyClicks(child->Memo, QStringLiteral("typed, "));
+        QTest::keyClicks(child->Memo(), QStringLiteral("typed, "));
         // Save-as: a dialog, then two confirmations.
         WhenModalsShown(
             {typeName(target), confirmWith(Qt::Key_Return), confirmWith(Qt::Key_Escape)});
-        frame.NewFile1->trigger();
+        Item(frame, "NewFile1")->trigger();
         QCOMPARE(ReadBytes(target + QStringLiteral(".txt")), QByteArray("typed, from disk\r\n"));
         QCOMPARE(seen, (QStringList{QStringLiteral("*.txt"),
                                     QStringLiteral("File Opened\nClick OK to continue."),
                                     QStringLiteral("*.txt"),
                                     QStringLiteral("File Saved\nClick OK to continue."),
                                     QStringLiteral("File Saved\nClick OK to continue.")}));
-        QCOMPARE(child->FileName, target + QStringLiteral(".txt"));
+        QCOMPARE(child->FileName(), target + QStringLiteral(".txt"));
     }
 };
 

@@ -1,7 +1,8 @@
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "frame/main2.h"
 #include "recent/recent_files.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
@@ -48,7 +49,7 @@ class TestRecentFiles : public QObject {
     void browse(ScriptedDialogs &dialogs, const QString &path)
     {
         dialogs.chooseFile(path);
-        frame->Browse1->trigger();
+        Item(*frame, "Browse1")->trigger();
     }
 
     QAction *entry(QMenu *menu, int index) { return menu->actions().value(1 + index); }
@@ -114,47 +115,48 @@ private Q_SLOTS:
     void opensAndSavesAreRecordedInBothMenus()
     {
         ScriptedDialogs dialogs;
-        QVERIFY(!frame->ClearRecentFilesList1->isEnabled());
+        QVERIFY(!Item(*frame, "ClearRecentFilesList1")->isEnabled());
         const QString a = file(QStringLiteral("a.txt"));
         const QString b = file(QStringLiteral("b.txt"));
         browse(dialogs, a);
         browse(dialogs, b);
-        frame->New1->trigger();
+        Item(*frame, "New1")->trigger();
         const QString c = dir->filePath(QStringLiteral("c.txt"));
         dialogs.chooseFile(c);
-        frame->SpeedButton2->click(); // Save of an untitled document
+        Item<QToolButton>(*frame, "SpeedButton2")->click(); // Save of an untitled document
 
-        QCOMPARE(frame->RecentFiles, (QStringList{c, b, a}));
+        QCOMPARE(Recent(*frame).recentFiles(), (QStringList{c, b, a}));
         const QStringList captions{QStringLiteral("&1 ") + c, QStringLiteral("&2 ") + b,
                                    QStringLiteral("&3 ") + a};
-        QCOMPARE(entryCaptions(frame->Open1), captions);
-        QCOMPARE(entryCaptions(frame->Save1), captions);
-        QCOMPARE(frame->Open1->actions().first(), frame->Browse1);
-        QCOMPARE(frame->Save1->actions().first(), frame->NewFile1);
-        QVERIFY(frame->ClearRecentFilesList1->isEnabled());
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Open1")), captions);
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Save1")), captions);
+        QCOMPARE(Item<QMenu>(*frame, "Open1")->actions().first(), Item(*frame, "Browse1"));
+        QCOMPARE(Item<QMenu>(*frame, "Save1")->actions().first(), Item(*frame, "NewFile1"));
+        QVERIFY(Item(*frame, "ClearRecentFilesList1")->isEnabled());
 
         // Save of a named document and Save-as record too.
-        frame->ClientArea->setActiveSubWindow(frame->MDIChildren().last()); // a.txt
-        frame->SpeedButton2->click();
-        QCOMPARE(frame->RecentFiles.first(), a);
+        Item<QMdiArea>(*frame, "ClientArea")
+            ->setActiveSubWindow(Documents(*frame).MDIChildren().last()); // a.txt
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+        QCOMPARE(Recent(*frame).recentFiles().first(), a);
         const QString d = dir->filePath(QStringLiteral("d.txt"));
         dialogs.chooseFile(d);
-        frame->NewFile1->trigger();
-        QCOMPARE(frame->RecentFiles, (QStringList{d, a, c, b}));
+        Item(*frame, "NewFile1")->trigger();
+        QCOMPARE(Recent(*frame).recentFiles(), (QStringList{d, a, c, b}));
 
         // What fails or is cancelled records nothing.
         dialogs.cancelFileDialog();
-        frame->NewFile1->trigger();
+        Item(*frame, "NewFile1")->trigger();
         dialogs.chooseFile(dir->filePath(QStringLiteral("missing.txt")));
-        frame->Browse1->trigger();
-        QCOMPARE(frame->RecentFiles, (QStringList{d, a, c, b}));
+        Item(*frame, "Browse1")->trigger();
+        QCOMPARE(Recent(*frame).recentFiles(), (QStringList{d, a, c, b}));
     }
 
     void aFolderIsNotRecorded()
     {
-        frame->Manage_Recent_Files_List(dir->path());
-        QVERIFY(frame->RecentFiles.isEmpty());
-        QVERIFY(entryCaptions(frame->Open1).isEmpty());
+        Recent(*frame).Manage_Recent_Files_List(dir->path());
+        QVERIFY(Recent(*frame).recentFiles().isEmpty());
+        QVERIFY(entryCaptions(Item<QMenu>(*frame, "Open1")).isEmpty());
     }
 
     void openEntryOpensTheFileAgain()
@@ -164,16 +166,16 @@ private Q_SLOTS:
         const QString b = file(QStringLiteral("b.txt"));
         browse(dialogs, a);
         browse(dialogs, b);
-        frame->Close1->trigger();
-        frame->Close1->trigger();
+        Item(*frame, "Close1")->trigger();
+        Item(*frame, "Close1")->trigger();
 
-        entry(frame->Open1, 1)->trigger(); // &2 a.txt
+        entry(Item<QMenu>(*frame, "Open1"), 1)->trigger(); // &2 a.txt
         TChildForm *child = frame->ActiveMDIChild();
         QVERIFY(child);
-        QCOMPARE(child->FileName, a);
+        QCOMPARE(child->FileName(), a);
         QCOMPARE(MemoBytes(child), QByteArray("first"));
-        QCOMPARE(frame->RecentFiles, (QStringList{a, b}));
-        QCOMPARE(entryCaptions(frame->Open1).first(), QStringLiteral("&1 ") + a);
+        QCOMPARE(Recent(*frame).recentFiles(), (QStringList{a, b}));
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Open1")).first(), QStringLiteral("&1 ") + a);
         QCOMPARE(dialogs.fileDialogs().size(), 2); // no dialog for the entry
     }
 
@@ -185,15 +187,15 @@ private Q_SLOTS:
         browse(dialogs, a);
         browse(dialogs, b);
         QVERIFY(QFile::remove(a));
-        const QStringList captions = entryCaptions(frame->Open1);
+        const QStringList captions = entryCaptions(Item<QMenu>(*frame, "Open1"));
 
-        entry(frame->Open1, 1)->trigger();
+        entry(Item<QMenu>(*frame, "Open1"), 1)->trigger();
 
         QCOMPARE(dialogs.messages().last(), QStringLiteral("Error: File \"%1\" not found.").arg(a));
-        QCOMPARE(frame->RecentFiles, (QStringList{b, a}));
-        QCOMPARE(entryCaptions(frame->Open1), captions);
-        QCOMPARE(entryCaptions(frame->Save1), captions);
-        QCOMPARE(frame->ClientArea->subWindowList().size(), 2);
+        QCOMPARE(Recent(*frame).recentFiles(), (QStringList{b, a}));
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Open1")), captions);
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Save1")), captions);
+        QCOMPARE(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().size(), 2);
     }
 
     void saveEntryWritesTheActiveDocumentIntoThatFile()
@@ -204,43 +206,45 @@ private Q_SLOTS:
         browse(dialogs, a);
         browse(dialogs, b);
         TChildForm *child = frame->ActiveMDIChild(); // b.txt
-        QTest::keyClicks(child->Memo, QStringLiteral("new "));
+        QTest::keyClicks(child->Memo(), QStringLiteral("new "));
         const qsizetype dialogsBefore = dialogs.fileDialogs().size();
 
-        entry(frame->Save1, 1)->trigger(); // &2 a.txt
+        entry(Item<QMenu>(*frame, "Save1"), 1)->trigger(); // &2 a.txt
 
         QCOMPARE(ReadBytes(a), QByteArray("new old b"));
         QCOMPARE(ReadBytes(b), QByteArray("old b"));
         QCOMPARE(dialogs.fileDialogs().size(), dialogsBefore);
         QCOMPARE(dialogs.messages().last(), QStringLiteral("File Saved\rClick OK to continue."));
-        QCOMPARE(child->FileName, b);
-        QCOMPARE(child->WindowLabel, QStringLiteral("2:") + b);
-        QCOMPARE(frame->RecentFiles, (QStringList{a, b}));
+        QCOMPARE(child->FileName(), b);
+        QCOMPARE(child->WindowLabel(), QStringLiteral("2:") + b);
+        QCOMPARE(Recent(*frame).recentFiles(), (QStringList{a, b}));
     }
 
     void saveEntryWithoutADocumentDoesNothing()
     {
         ScriptedDialogs dialogs;
         const QString a = file(QStringLiteral("a.txt"), "kept");
-        frame->Manage_Recent_Files_List(a);
-        entry(frame->Save1, 0)->trigger();
+        Recent(*frame).Manage_Recent_Files_List(a);
+        entry(Item<QMenu>(*frame, "Save1"), 0)->trigger();
         QCOMPARE(ReadBytes(a), QByteArray("kept"));
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(frame->RecentFiles, QStringList{a});
+        QCOMPARE(Recent(*frame).recentFiles(), QStringList{a});
     }
 
     void clearEmptiesTheListAndBothMenus()
     {
         for (const char *name : {"a.txt", "b.txt", "c.txt"})
-            frame->Manage_Recent_Files_List(file(QLatin1String(name)));
-        QCOMPARE(entryCaptions(frame->Save1).size(), 3);
+            Recent(*frame).Manage_Recent_Files_List(file(QLatin1String(name)));
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Save1")).size(), 3);
 
-        frame->ClearRecentFilesList1->trigger();
+        Item(*frame, "ClearRecentFilesList1")->trigger();
 
-        QVERIFY(frame->RecentFiles.isEmpty());
-        QCOMPARE(frame->Open1->actions(), QList<QAction *>{frame->Browse1});
-        QCOMPARE(frame->Save1->actions(), QList<QAction *>{frame->NewFile1});
-        QVERIFY(!frame->ClearRecentFilesList1->isEnabled());
+        QVERIFY(Recent(*frame).recentFiles().isEmpty());
+        QCOMPARE(Item<QMenu>(*frame, "Open1")->actions(),
+                 QList<QAction *>{Item(*frame, "Browse1")});
+        QCOMPARE(Item<QMenu>(*frame, "Save1")->actions(),
+                 QList<QAction *>{Item(*frame, "NewFile1")});
+        QVERIFY(!Item(*frame, "ClearRecentFilesList1")->isEnabled());
     }
 
     void menusFollowTheListWhenANameOnlyDropsOut()
@@ -248,24 +252,25 @@ private Q_SLOTS:
         QStringList files;
         for (int i = 0; i < 8; ++i) {
             files.prepend(file(QStringLiteral("%1.txt").arg(i)));
-            frame->Manage_Recent_Files_List(files.first());
+            Recent(*frame).Manage_Recent_Files_List(files.first());
         }
-        frame->Manage_Recent_Files_List(dir->filePath(QStringLiteral("gone.txt")));
-        QCOMPARE(frame->RecentFiles, files.first(7));
-        QCOMPARE(entryCaptions(frame->Open1).size(), 7);
-        QCOMPARE(entryCaptions(frame->Save1).last(), QStringLiteral("&7 ") + files[6]);
+        Recent(*frame).Manage_Recent_Files_List(dir->filePath(QStringLiteral("gone.txt")));
+        QCOMPARE(Recent(*frame).recentFiles(), files.first(7));
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Open1")).size(), 7);
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Save1")).last(),
+                 QStringLiteral("&7 ") + files[6]);
     }
 
     void namesWithAmpersandsOpenTheirOwnFile()
     {
         ScriptedDialogs dialogs;
         const QString odd = file(QStringLiteral("R&D notes.txt"), "odd");
-        frame->Manage_Recent_Files_List(odd);
-        QCOMPARE(entryCaptions(frame->Open1),
+        Recent(*frame).Manage_Recent_Files_List(odd);
+        QCOMPARE(entryCaptions(Item<QMenu>(*frame, "Open1")),
                  QStringList{QStringLiteral("&1 ") +
                              QString(odd).replace(QLatin1Char('&'), QLatin1String("&&"))});
-        entry(frame->Open1, 0)->trigger();
-        QCOMPARE(frame->ActiveMDIChild()->FileName, odd);
+        entry(Item<QMenu>(*frame, "Open1"), 0)->trigger();
+        QCOMPARE(frame->ActiveMDIChild()->FileName(), odd);
         QCOMPARE(MemoBytes(frame->ActiveMDIChild()), QByteArray("odd"));
     }
 };

@@ -4,6 +4,7 @@
 #include "frame/main2.h"
 #include "platform/executable_path.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 
@@ -24,7 +25,7 @@ QByteArray settings(const QList<QByteArray> &values)
 QStringList openEntries(const TMainForm2 &frame)
 {
     QStringList names;
-    const QList<QAction *> items = frame.Open1->actions();
+    const QList<QAction *> items = Item<QMenu>(frame, "Open1")->actions();
     for (qsizetype i = 1; i < items.size(); ++i)
         names.append(items[i]->data().toString());
     return names;
@@ -81,16 +82,16 @@ private Q_SLOTS:
         QFETCH(QString, settings);
         SetExecutablePathForTesting(executable);
         TMainForm2 frame;
-        QCOMPARE(frame.getIniFileName(), settings);
-        QCOMPARE(frame.IniFileName, settings);
+        QCOMPARE(Recent(frame).getIniFileName(), settings);
+        QCOMPARE(Recent(frame).iniFileName(), settings);
     }
 
     void firstRunCreatesEightEmptyKeys()
     {
         TMainForm2 frame;
         frame.show();
-        QVERIFY(frame.RecentFiles.isEmpty());
-        QVERIFY(!frame.ClearRecentFilesList1->isEnabled());
+        QVERIFY(Recent(frame).recentFiles().isEmpty());
+        QVERIFY(!Item(frame, "ClearRecentFilesList1")->isEnabled());
         QVERIFY(frame.close());
         QCOMPARE(ReadBytes(ini), settings({}));
     }
@@ -104,16 +105,16 @@ private Q_SLOTS:
             TMainForm2 frame;
             frame.show();
             for (const QString &name : {a, b, c})
-                frame.Manage_Recent_Files_List(name);
+                Recent(frame).Manage_Recent_Files_List(name);
             QVERIFY(frame.close());
-            QVERIFY(frame.RecentFiles.isEmpty());
+            QVERIFY(Recent(frame).recentFiles().isEmpty());
         }
         QCOMPARE(ReadBytes(ini), settings({c.toUtf8(), b.toUtf8(), a.toUtf8()}));
 
         TMainForm2 next;
-        QCOMPARE(next.RecentFiles, (QStringList{c, b, a}));
+        QCOMPARE(Recent(next).recentFiles(), (QStringList{c, b, a}));
         QCOMPARE(openEntries(next), (QStringList{c, b, a}));
-        QVERIFY(next.ClearRecentFilesList1->isEnabled());
+        QVERIFY(Item(next, "ClearRecentFilesList1")->isEnabled());
     }
 
     void handWrittenFilesLoadAndKeepTheirOtherContent()
@@ -145,7 +146,7 @@ private Q_SLOTS:
             frame.show();
             // File 5 repeats File 2 and loads once, at File 2's place; the file that has gone
             // is left out; missing keys read as empty.
-            QCOMPARE(frame.RecentFiles, (QStringList{a, b}));
+            QCOMPARE(Recent(frame).recentFiles(), (QStringList{a, b}));
             QVERIFY(frame.close());
         }
         QCOMPARE(ReadBytes(ini), QByteArray("; written by hand\n"
@@ -174,8 +175,8 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(ini, settings({a.toUtf8()})));
         TMainForm2 frame;
         frame.show();
-        QCOMPARE(frame.RecentFiles, QStringList{a});
-        frame.ClearRecentFilesList1->trigger();
+        QCOMPARE(Recent(frame).recentFiles(), QStringList{a});
+        Item(frame, "ClearRecentFilesList1")->trigger();
         QCOMPARE(ReadBytes(ini), settings({a.toUtf8()})); // untouched until exit
         QVERIFY(frame.close());
         QCOMPARE(ReadBytes(ini), settings({}));
@@ -199,13 +200,13 @@ private Q_SLOTS:
             TMainForm2 frame;
             frame.show();
             for (const QString &name : {plain, tooLong, trailingSpace, odd, lineBreak, tab})
-                frame.Manage_Recent_Files_List(name);
-            QCOMPARE(frame.RecentFiles.size(), 6);
+                Recent(frame).Manage_Recent_Files_List(name);
+            QCOMPARE(Recent(frame).recentFiles().size(), 6);
             QVERIFY(frame.close());
         }
         QCOMPARE(ReadBytes(ini), settings({odd.toUtf8(), plain.toUtf8()}));
         TMainForm2 next;
-        QCOMPARE(next.RecentFiles, (QStringList{odd, plain})); // each exactly as it was
+        QCOMPARE(Recent(next).recentFiles(), (QStringList{odd, plain})); // each exactly as it was
     }
 
     void failedStoreKeepsTheWindowOpen_data()
@@ -233,8 +234,8 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         TMainForm2 frame;
         frame.show();
-        frame.Manage_Recent_Files_List(a);
-        frame.Manage_Recent_Files_List(b);
+        Recent(frame).Manage_Recent_Files_List(a);
+        Recent(frame).Manage_Recent_Files_List(b);
         QVERIFY(lock(true));
         QFile probe(ini);
         QVERIFY2(!probe.open(QIODevice::ReadWrite) || readOnlyFolder, "the file must be read-only");
@@ -244,16 +245,16 @@ private Q_SLOTS:
             QVERIFY2(!create.open(QIODevice::WriteOnly), "the folder must be read-only");
         }
 
-        frame.Exit1->trigger();
+        Item(frame, "Exit1")->trigger();
 
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
         QVERIFY(frame.isVisible());
-        QCOMPARE(frame.RecentFiles, (QStringList{b, a}));
+        QCOMPARE(Recent(frame).recentFiles(), (QStringList{b, a}));
         QCOMPARE(ReadBytes(ini), before);
 
         // A later close stores again, from File 1.
         QVERIFY(lock(false));
-        frame.Exit1->trigger();
+        Item(frame, "Exit1")->trigger();
         QVERIFY(!frame.isVisible());
         QCOMPARE(ReadBytes(ini), settings({b.toUtf8(), a.toUtf8()}));
         QCOMPARE(dialogs.errors().size(), 1);

@@ -1,9 +1,10 @@
 // Many windows and many records in a row. The test command also runs it built with
 // AddressSanitizer and UndefinedBehaviorSanitizer, which must report nothing.
 
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "frame/main2.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 
@@ -23,33 +24,33 @@ private Q_SLOTS:
         TMainForm2 frame;
         frame.show();
         for (int i = 0; i < 100; ++i) {
-            frame.New1->trigger();
+            Item(frame, "New1")->trigger();
             const QString name = dir.filePath(QStringLiteral("doc%1.txt").arg(i));
             QVERIFY(WriteBytes(name, QByteArray("document ") + QByteArray::number(i) + "\n"));
             dialogs.chooseFile(name);
-            frame.Browse1->trigger();
+            Item(frame, "Browse1")->trigger();
             if (i % 10 == 0) { // relabel some on the way
                 dialogs.chooseFile(name + QStringLiteral(".copy"));
-                frame.NewFile1->trigger();
+                Item(frame, "NewFile1")->trigger();
             }
         }
-        QCOMPARE(frame.ClientArea->subWindowList().size(), 200);
-        QCOMPARE(frame.Window1->actions().size(), 3 + 200);
-        frame.Tile1->trigger();
-        frame.Cascade1->trigger();
+        QCOMPARE(Item<QMdiArea>(frame, "ClientArea")->subWindowList().size(), 200);
+        QCOMPARE(Item<QMenu>(frame, "Window1")->actions().size(), 3 + 200);
+        Item(frame, "Tile1")->trigger();
+        Item(frame, "Cascade1")->trigger();
         for (int i = 0; i < 200; ++i) {
             if (i % 2)
-                frame.Close1->trigger();
+                Item(frame, "Close1")->trigger();
             else
                 frame.ActiveMDIChild()->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        QVERIFY(frame.ClientArea->subWindowList().isEmpty());
-        QCOMPARE(frame.Window1->actions().size(), 3);
-        QCOMPARE(frame.WindowList.size(), 210);
+        QVERIFY(Item<QMdiArea>(frame, "ClientArea")->subWindowList().isEmpty());
+        QCOMPARE(Item<QMenu>(frame, "Window1")->actions().size(), 3);
+        QCOMPARE(Documents(frame).windowList().size(), 210);
         QVERIFY(dialogs.errors().isEmpty());
-        frame.New1->trigger();
-        QCOMPARE(frame.ActiveMDIChild()->WindowLabel, QStringLiteral("211:untitled101"));
+        Item(frame, "New1")->trigger();
+        QCOMPARE(frame.ActiveMDIChild()->WindowLabel(), QStringLiteral("211:untitled101"));
     }
 
     void thousandRecordsInARow()
@@ -65,20 +66,20 @@ private Q_SLOTS:
         TMainForm2 frame;
         for (int i = 0; i < 1000; ++i) {
             const QString &name = names[(i * 7) % names.size()];
-            frame.Manage_Recent_Files_List(name);
+            Recent(frame).Manage_Recent_Files_List(name);
             if (i % 100 == 99)
-                frame.ClearRecentFilesList1->trigger();
+                Item(frame, "ClearRecentFilesList1")->trigger();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-            const QStringList &list = frame.RecentFiles;
+            const QStringList &list = Recent(frame).recentFiles();
             QVERIFY(list.size() <= 8);
             QCOMPARE(QSet<QString>(list.begin(), list.end()).size(), list.size());
             QStringList shown;
-            const QList<QAction *> items = frame.Open1->actions();
+            const QList<QAction *> items = Item<QMenu>(frame, "Open1")->actions();
             for (qsizetype k = 1; k < items.size(); ++k)
                 shown.append(items[k]->data().toString());
             QCOMPARE(shown, list);
-            QCOMPARE(frame.Save1->actions().size(), items.size());
+            QCOMPARE(Item<QMenu>(frame, "Save1")->actions().size(), items.size());
         }
     }
 };

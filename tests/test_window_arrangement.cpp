@@ -1,6 +1,7 @@
-#include "documents/Child.h"
+#include "documents/child.h"
 #include "frame/main2.h"
 #include "frame/window_arrangement.h"
+#include "tests/support/frame_parts.h"
 #include "tests/support/test_main.h"
 
 #include <QMdiArea>
@@ -23,7 +24,7 @@ class TestWindowArrangement : public QObject {
 
     static TChildForm *newDocument(TMainForm2 &frame)
     {
-        frame.New1->trigger();
+        Item(frame, "New1")->trigger();
         return frame.ActiveMDIChild();
     }
 
@@ -87,13 +88,13 @@ private Q_SLOTS:
         TChildForm *first = newDocument(frame);
         TChildForm *second = newDocument(frame);
         TChildForm *third = newDocument(frame);
-        frame.ClientArea->setActiveSubWindow(first);
+        Item<QMdiArea>(frame, "ClientArea")->setActiveSubWindow(first);
         third->showMaximized();
-        frame.ClientArea->setActiveSubWindow(second);
+        Item<QMdiArea>(frame, "ClientArea")->setActiveSubWindow(second);
 
-        frame.Tile1->trigger();
+        Item(frame, "Tile1")->trigger();
 
-        const QRect client = frame.ClientArea->viewport()->rect();
+        const QRect client = Item<QMdiArea>(frame, "ClientArea")->viewport()->rect();
         QList<TChildForm *> byTop{first, second, third};
         std::sort(byTop.begin(), byTop.end(),
                   [](TChildForm *a, TChildForm *b) { return a->y() < b->y(); });
@@ -117,9 +118,9 @@ private Q_SLOTS:
         TChildForm *minimised = newDocument(frame);
         minimised->showMinimized();
 
-        frame.Tile1->trigger();
+        Item(frame, "Tile1")->trigger();
 
-        const QRect client = frame.ClientArea->viewport()->rect();
+        const QRect client = Item<QMdiArea>(frame, "ClientArea")->viewport()->rect();
         QCOMPARE(minimised->geometry().bottom(), client.bottom());
         QCOMPARE(normal->geometry().top(), client.top());
         QCOMPARE(normal->geometry().bottom(), minimised->geometry().top() - 1);
@@ -139,9 +140,9 @@ private Q_SLOTS:
         TChildForm *normal = newDocument(frame);
         const QRect normalBefore = normal->geometry();
 
-        frame.ArrangeAll1->trigger();
+        Item(frame, "ArrangeAll1")->trigger();
 
-        const QRect client = frame.ClientArea->viewport()->rect();
+        const QRect client = Item<QMdiArea>(frame, "ClientArea")->viewport()->rect();
         int nextLeft = client.left();
         for (TChildForm *icon : icons) {
             QVERIFY(icon->isMinimized());
@@ -161,7 +162,7 @@ private Q_SLOTS:
         first->move(100, 100);
         second->move(100, 100);
 
-        frame.Cascade1->trigger();
+        Item(frame, "Cascade1")->trigger();
 
         QVERIFY(first->pos() != second->pos());
         QVERIFY(qAbs(first->x() - second->x()) > 0 && qAbs(first->y() - second->y()) > 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/Child.h"
+#include "documents/child.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -8,8 +8,8 @@
 inline QByteArray MemoBytes(const TChildForm *child)
 {
     const auto length =
-        static_cast<int>(child->Memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    return child->Memo->bytes(0, length).left(length); // bytes() adds a terminating NUL
+        static_cast<int>(child->Memo()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    return child->Memo()->bytes(0, length).left(length); // bytes() adds a terminating NUL
 }
 
 #include <QtTest>

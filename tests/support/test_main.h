@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/executable_path.h"
+#include "platform/title.h"
 
 #include <QTemporaryDir>
 
@@ -14,7 +15,7 @@
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         TApplication application(argc, argv);                                                      \
-        TApplication::SetTitle(QStringLiteral("Corvane"));                                         \
+        SetApplicationTitle(QStringLiteral("Corvane"));                                            \
         QTemporaryDir home;                                                                        \
         SetExecutablePathForTesting(home.filePath(QStringLiteral("corvane")));                     \
         TestClass test;                                                                            \

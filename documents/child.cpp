@@ -1,4 +1,4 @@
-#include "documents/Child.h"
+#include "documents/child.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -58,17 +58,18 @@ void ConfigurePlainEditor(QsciScintilla &editor)
 
 TChildForm::TChildForm(QWidget *parent)
     : QMdiSubWindow(parent)
-    , Memo(new QsciScintilla)
+    , m_memo(new QsciScintilla)
     , Timer1(new QTimer(this))
 {
-    ConfigurePlainEditor(*Memo);
-    setWidget(Memo);
-    setFocusProxy(Memo);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ConfigurePlainEditor(*m_memo);
+    setWidget(m_memo);
+    setFocusProxy(m_memo);
     setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.png")));
     resize(435, 300);
 
-    Memo->installEventFilter(this);
-    Memo->viewport()->installEventFilter(this);
+    m_memo->installEventFilter(this);
+    m_memo->viewport()->installEventFilter(this);
     connect(Timer1, &QTimer::timeout, this, &TChildForm::Timer1Timer);
 
     FormCreate();
@@ -77,11 +78,12 @@ TChildForm::TChildForm(QWidget *parent)
 void TChildForm::FormCreate()
 {
     DisplayCounters();
-    ArmRefresh();
+    Timer1->start(10);
 }
 
-void TChildForm::ArmRefresh()
+void TChildForm::SetWindowLabel(const QString &label)
 {
+    m_windowLabel = label;
     Timer1->start(10);
 }
 
@@ -105,19 +107,19 @@ void TChildForm::DisplayCounters()
 {
     // The selection's later end, whichever way it was made; the column is counted in
     // characters from the start of the line that holds it.
-    const long end = Memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-    const long line = Memo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                          static_cast<unsigned long>(end));
-    const long lineStart = Memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                               static_cast<unsigned long>(line));
-    const long column = charactersBetween(*Memo, lineStart, end);
-    setWindowTitle(WindowLabel +
+    const long end = m_memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const long line = m_memo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                            static_cast<unsigned long>(end));
+    const long lineStart = m_memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                 static_cast<unsigned long>(line));
+    const long column = charactersBetween(*m_memo, lineStart, end);
+    setWindowTitle(m_windowLabel +
                    QStringLiteral(" Row: %1 Column: %2").arg(line + 1).arg(column + 1));
 }
 
 bool TChildForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Memo || watched == Memo->viewport()) {
+    if (watched == m_memo || watched == m_memo->viewport()) {
         // Only a key's real release: X11 also reports one for each auto-repeat.
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
             MemoKeyUp();
@@ -129,14 +131,7 @@ bool TChildForm::eventFilter(QObject *watched, QEvent *event)
 
 void TChildForm::closeEvent(QCloseEvent *event)
 {
-    TCloseAction action = TCloseAction::Minimize;
-    if (OnClose)
-        OnClose(this, action);
-    if (action == TCloseAction::Minimize) {
-        event->ignore();
-        showMinimized();
-        return;
-    }
-    setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit Closed(this);
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMdiSubWindow>
+
+class QsciScintilla;
+class QTimer;
+
+// A document window: one text in a plain editor, inside the main window's frame. Its caption
+// shows its Window-menu label and the row and column of the caret. It is deleted when it closes.
+class TChildForm : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit TChildForm(QWidget *parent = nullptr);
+
+    QsciScintilla *Memo() const { return m_memo; }
+    // The document's file, or its untitled name.
+    const QString &FileName() const { return m_fileName; }
+    void SetFileName(const QString &name) { m_fileName = name; }
+    // Its label in the Window menu. A new label reaches the caption 10 ms later, once the code
+    // that set it has finished.
+    const QString &WindowLabel() const { return m_windowLabel; }
+    void SetWindowLabel(const QString &label);
+    // The position of its first label in the Window list.
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+    void DisplayCounters();
+
+signals:
+    // The window is closing; it is deleted once the event loop gets there.
+    void Closed(TChildForm *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void MemoKeyUp();
+    void MemoMouseUp();
+    void Timer1Timer();
+
+    QsciScintilla *m_memo;
+    QTimer *Timer1; // the caption refresh: armed for 10 ms, fires once
+    QString m_fileName;
+    QString m_windowLabel;
+    int m_tag = 0;
+};
+
+// Sets an editor up the way every document's editor is: plain text, Courier New 13 pixels
+// high, no wrapping, CR LF line breaks, UTF-8 until a document says otherwise.
+void ConfigurePlainEditor(QsciScintilla &editor);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class DocumentWindows;
+class QFileDialog;
+class QWidget;
+
+// Browse, Save and Save-as, and the routines that open a file into a new document window and
+// save the active document. Each name they open or save is handed on to be recorded.
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    // The dialogs belong to `dialogOwner`, and live as long as it does.
+    FileCommands(DocumentWindows &documents, QWidget &dialogOwner);
+
+    // The name is in and out: empty asks for one with the dialog. False when nothing was done.
+    bool FileOpen(QString &name);
+    bool Save_File(QString &name);
+
+    void OpenFile1Click();
+    void FileSave();
+    void SaveFile1Click();
+
+signals:
+    // A file was opened or saved under this name by a command that records it.
+    void Record(const QString &name);
+
+private:
+    DocumentWindows &m_documents;
+    QFileDialog *OpenDialog1;
+    QFileDialog *SaveDialog1;
+};

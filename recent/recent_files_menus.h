@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+// The recent-files list, most recent first, shown twice: after the first item of the Open menu,
+// to open a file again, and after the first item of the Save menu, to save into it. It is kept
+// between runs in a settings file beside the executable.
+class RecentFilesMenus : public QObject {
+    Q_OBJECT
+public:
+    // Opens or saves the active document under the name (in and out); false when nothing was
+    // done.
+    using FileRoutine = std::function<bool(QString &name)>;
+
+    RecentFilesMenus(QMenu &openMenu, QMenu &saveMenu, QAction &clearCommand, FileRoutine open,
+                     FileRoutine save, QObject *parent);
+
+    const QStringList &recentFiles() const { return RecentFiles; }
+
+    void Manage_Recent_Files_List(const QString &name);
+    void ClearRecentFilesList1Click();
+
+    // The settings file: the executable's path with its extension, if any, replaced by ".ini".
+    QString getIniFileName() const;
+    const QString &iniFileName() const { return IniFileName; }
+    void LoadRecentFiles();
+    // Raises "Unable to write to <path>" when the settings file cannot be written.
+    void StoreRecentFiles();
+
+private:
+    void OpenFileHandler(QAction *entry);
+    void SaveFileHandler(QAction *entry);
+    void rebuildMenus();
+
+    QMenu &Open1;
+    QMenu &Save1;
+    QAction &ClearRecentFilesList1;
+    FileRoutine m_open;
+    FileRoutine m_save;
+    QStringList RecentFiles; // most recent first, at most eight
+    QString IniFileName;
+};
