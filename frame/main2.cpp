@@ -218,8 +218,11 @@ void TMainForm2::FormClose()
 
 void TMainForm2::closeEvent(QCloseEvent *event)
 {
-    // A store that fails keeps the main window open.
-    event->setAccepted(TApplication::RunCommand([this] { FormClose(); }));
+    // A store that fails keeps the main window open, once: where the settings file can never
+    // be written, the next close reports the failure again and ends the program all the same.
+    const bool stored = TApplication::RunCommand([this] { FormClose(); });
+    event->setAccepted(stored || StoreHasFailed);
+    StoreHasFailed = !stored;
 }
 
 void TMainForm2::Exit1Click()

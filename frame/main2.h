@@ -46,6 +46,7 @@ public:
     QStringList WindowList;  // every window label of this run, in the order added
     int UntitledCount = 0;   // the number of the last untitled document
     QString IniFileName;
+    bool StoreHasFailed = false; // a close of this run could not store the recent-files list
 
     // The document window the frame holds current, or null. It stays right while a dialog or
     // another top-level window has the focus, which QMdiArea::activeSubWindow() does not.
