@@ -34,7 +34,8 @@ bool TFileDialog::applyWildcard(const QString &typed)
     const QString name = QDir::fromNativeSeparators(typed.trimmed());
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     const QString pattern = name.mid(slash + 1);
-    if (!hasWildcard(pattern))
+    // A file may hold '*' or '?' in its name here: one that exists is taken as it is.
+    if (!hasWildcard(pattern) || QFileInfo::exists(QDir(directory()).absoluteFilePath(name)))
         return false;
 
     // A folder in front of the pattern is opened first, as a typed folder name would be.

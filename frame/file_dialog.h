@@ -14,6 +14,6 @@ public:
 
 private:
     // Applies a wildcard name (with an optional folder in front) to the list; false when the
-    // name holds no wildcard.
+    // name holds no wildcard or names an existing file.
     bool applyWildcard(const QString &typed);
 };

@@ -185,6 +185,9 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(dir.filePath(QStringLiteral("a.txt")), "text"));
         QVERIFY(WriteBytes(dir.filePath(QStringLiteral("b.mac")), "macro"));
         QVERIFY(WriteBytes(dir.filePath(QStringLiteral("c.log")), "log"));
+        // A file whose name holds a wildcard is still a file.
+        const QString odd = dir.filePath(QStringLiteral("odd*.txt"));
+        QVERIFY(WriteBytes(odd, "odd"));
         TMainForm2 frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -212,12 +215,12 @@ private Q_SLOTS:
                                      .arg(nameBox->text(), modal->isVisible() ? "open" : "closed",
                                           listed()));
                  };
-                 enter(QStringLiteral("a.txt")); // as first shown: "*.txt"
+                 enter(QStringLiteral("a.txt,odd*.txt")); // as first shown: "*.txt"
                  nameBox->clear();
                  QTest::keyClicks(nameBox, QStringLiteral("*.mac;*.log"));
                  enter(QStringLiteral("b.mac,c.log"));
                  nameBox->clear();
-                 QTest::keyClicks(nameBox, QStringLiteral("a"));
+                 QTest::keyClicks(nameBox, QStringLiteral("odd*.txt"));
                  QTest::keyClick(nameBox, Qt::Key_Return);
              },
              [&](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); }});
@@ -229,13 +232,12 @@ private Q_SLOTS:
             frame.SpeedButton1->click();
         }
 
-        QCOMPARE(seen, (QStringList{QStringLiteral("*.txt|open|a.txt"),
+        QCOMPARE(seen, (QStringList{QStringLiteral("*.txt|open|a.txt,odd*.txt"),
                                     QStringLiteral("*.mac;*.log|open|b.mac,c.log")}));
         TChildForm *child = frame.ActiveMDIChild();
         QVERIFY(child);
-        QCOMPARE(child->FileName, dir.filePath(QStringLiteral("a.txt")));
-        QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("a.txt"))),
-                 save ? QByteArray("saved") : QByteArray("text"));
+        QCOMPARE(child->FileName, odd);
+        QCOMPARE(ReadBytes(odd), save ? QByteArray("saved") : QByteArray("odd"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("*.txt"))));
     }
 };

@@ -6,13 +6,18 @@ if [[ -z "${CORVANE_E2E_SESSION:-}" ]]; then
 fi
 source "$(dirname "$0")/lib.sh"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Debian's python3, which has the GObject bindings (a python3 earlier on the PATH may not).
+python=/usr/bin/python3
+# The accessibility bus is up before Corvane starts, so that its bridge finds it at once.
+timeout 30 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()' ||
+    fail "no accessibility bus"
 start_corvane "$1"
 
 keys alt+f n
 settle 1
 
-# Debian's python3, which has the GObject bindings (a python3 earlier on the PATH may not).
-names=$(timeout 60 /usr/bin/python3 "$(dirname "$0")/accessible_names.py" \
+names=$(timeout 60 "$python" "$(dirname "$0")/accessible_names.py" \
     Corvane "text: 1:untitled1" 40) || fail "not in the accessibility tree: $names"
 echo "$names"
 for button in Open Save Undo Cut Copy Paste Exit; do
