@@ -1,4 +1,6 @@
 #include "documents/Child.h"
+#include "documents/plain_keys.h"
+#include "documents/window_labels.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -54,6 +56,7 @@ void ConfigurePlainEditor(QsciScintilla &editor)
     editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
     editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
     editor.SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+    MakePlainKeys(editor);
 }
 
 TChildForm::TChildForm(QWidget *parent)
@@ -111,8 +114,8 @@ void TChildForm::DisplayCounters()
     const long lineStart = Memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                                static_cast<unsigned long>(line));
     const long column = charactersBetween(*Memo, lineStart, end);
-    setWindowTitle(WindowLabel +
-                   QStringLiteral(" Row: %1 Column: %2").arg(line + 1).arg(column + 1));
+    setWindowTitle(EscapeTitlePlaceholder(
+        WindowLabel + QStringLiteral(" Row: %1 Column: %2").arg(line + 1).arg(column + 1)));
 }
 
 bool TChildForm::eventFilter(QObject *watched, QEvent *event)

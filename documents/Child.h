@@ -24,6 +24,7 @@ public:
     QString FileName;              // the document's file, or its untitled name
     QString WindowLabel;           // its label in the Window menu
     int Tag = 0;                   // the position of its first label in the frame's WindowList
+    bool Untitled = true;          // never opened from or saved into a file of its own
     QPointer<QAction> WindowEntry; // its entry in the Window menu
 
     // Runs when the window closes and decides what becomes of it; without a handler it is
@@ -46,5 +47,6 @@ private:
 };
 
 // Sets an editor up the way every document's editor is: plain text, Courier New 13 pixels
-// high, no wrapping, CR LF line breaks, UTF-8 until a document says otherwise.
+// high, no wrapping, CR LF line breaks, UTF-8 until a document says otherwise, and the keys of
+// a plain edit control.
 void ConfigurePlainEditor(QsciScintilla &editor);

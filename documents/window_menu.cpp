@@ -5,6 +5,8 @@
 #include "frame/main2.h"
 #include "platform/application.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
@@ -42,6 +44,8 @@ void TMainForm2::add_filename_to_Window_menu(const QString &label, TChildForm *w
     ConnectCommand(entry, &QAction::triggered, this, [this, entry] { WindowHandler(entry); });
     Window1->addAction(entry);
     window->WindowEntry = entry;
+    // Every label a window gets passes here: a screen reader names its editor by it.
+    window->Memo->setAccessibleName(label);
 }
 
 void TMainForm2::WindowHandler(QAction *entry)

@@ -23,11 +23,6 @@ bool askFileName(QFileDialog &dialog, QString &name)
     return !name.isEmpty();
 }
 
-bool isUntitled(const QString &fileName)
-{
-    return fileName.startsWith(QLatin1String("untitled"));
-}
-
 } // namespace
 
 bool TMainForm2::FileOpen(QString &name)
@@ -45,6 +40,7 @@ bool TMainForm2::FileOpen(QString &name)
     ShowLoadedText(*child->Memo, std::move(text));
     child->WindowLabel = MakeLabel(WindowList.size() + 1, name);
     child->FileName = name;
+    child->Untitled = false;
     child->Tag = static_cast<int>(WindowList.size());
     add_filename_to_Window_menu(child->WindowLabel, child);
     ShowMessage(QStringLiteral("File Opened\rClick OK to continue."));
@@ -75,11 +71,12 @@ void TMainForm2::FileSave()
     TChildForm *w = ActiveMDIChild();
     if (!w)
         return;
-    if (isUntitled(w->FileName)) {
+    if (w->Untitled) {
         QString name;
         if (!Save_File(name))
             return;
         w->FileName = name;
+        w->Untitled = false;
         Change_filename(w->WindowLabel, name);
         w->ArmRefresh();
     } else if (!Save_File(w->FileName)) {
@@ -96,6 +93,7 @@ void TMainForm2::SaveFile1Click()
     Manage_Recent_Files_List(name);
     TChildForm *w = ActiveMDIChild();
     w->FileName = name;
+    w->Untitled = false;
     Save_File(name); // the same text once more, with a second confirmation
     Change_filename(w->WindowLabel, name);
     w->ArmRefresh();

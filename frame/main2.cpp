@@ -1,13 +1,13 @@
 #include "frame/main2.h"
 
 #include "documents/Child.h"
+#include "frame/file_dialog.h"
 #include "frame/window_arrangement.h"
 #include "platform/application.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -85,6 +85,7 @@ void TMainForm2::createSpeedBar()
         button->setIcon(glyph(QLatin1String(spec.glyph)));
         button->setIconSize(QSize(20, 20));
         button->setToolTip(QLatin1String(spec.tip));
+        button->setAccessibleName(QLatin1String(spec.tip)); // a glyph alone says nothing
         button->setFocusPolicy(Qt::NoFocus);
         ConnectCommand(button, &QToolButton::clicked, this,
                        [this, command = spec.command] { (this->*command)(); });
@@ -145,10 +146,8 @@ void TMainForm2::createMenus()
 void TMainForm2::createDialogs()
 {
     const auto fileDialog = [this](const char *name, QFileDialog::AcceptMode mode) {
-        auto *dialog = new QFileDialog(this);
+        auto *dialog = new TFileDialog(this);
         dialog->setObjectName(QLatin1String(name));
-        // Qt's own dialog: it behaves alike on every desktop and can be driven by tests.
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setOption(QFileDialog::HideNameFilterDetails);
         dialog->setAcceptMode(mode);
         dialog->setFileMode(QFileDialog::AnyFile);
