@@ -1,5 +1,8 @@
 #include "documents/child.h"
 
+#include "documents/plain_keys.h"
+#include "documents/window_labels.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
@@ -54,6 +57,7 @@ void ConfigurePlainEditor(QsciScintilla &editor)
     editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
     editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
     editor.SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+    MakePlainKeys(editor);
 }
 
 TChildForm::TChildForm(QWidget *parent)
@@ -81,9 +85,22 @@ void TChildForm::FormCreate()
     Timer1->start(10);
 }
 
+void TChildForm::SetFileName(const QString &name)
+{
+    m_fileName = name;
+    m_untitled = false;
+}
+
+void TChildForm::SetUntitledName(const QString &name)
+{
+    m_fileName = name;
+    m_untitled = true;
+}
+
 void TChildForm::SetWindowLabel(const QString &label)
 {
     m_windowLabel = label;
+    m_memo->setAccessibleName(label);
     Timer1->start(10);
 }
 
@@ -113,8 +130,8 @@ void TChildForm::DisplayCounters()
     const long lineStart = m_memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                                  static_cast<unsigned long>(line));
     const long column = charactersBetween(*m_memo, lineStart, end);
-    setWindowTitle(m_windowLabel +
-                   QStringLiteral(" Row: %1 Column: %2").arg(line + 1).arg(column + 1));
+    setWindowTitle(EscapeTitlePlaceholder(
+        m_windowLabel + QStringLiteral(" Row: %1 Column: %2").arg(line + 1).arg(column + 1)));
 }
 
 bool TChildForm::eventFilter(QObject *watched, QEvent *event)

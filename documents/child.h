@@ -15,9 +15,14 @@ public:
     QsciScintilla *Memo() const { return m_memo; }
     // The document's file, or its untitled name.
     const QString &FileName() const { return m_fileName; }
-    void SetFileName(const QString &name) { m_fileName = name; }
-    // Its label in the Window menu. A new label reaches the caption 10 ms later, once the code
-    // that set it has finished.
+    // The document's file from now on: it is no longer untitled.
+    void SetFileName(const QString &name);
+    // Names a new document that has no file yet.
+    void SetUntitledName(const QString &name);
+    // Never opened from or saved into a file of its own, whatever its name reads.
+    bool Untitled() const { return m_untitled; }
+    // Its label in the Window menu, which also names its editor for screen readers. A new label
+    // reaches the caption 10 ms later, once the code that set it has finished.
     const QString &WindowLabel() const { return m_windowLabel; }
     void SetWindowLabel(const QString &label);
     // The position of its first label in the Window list.
@@ -45,8 +50,10 @@ private:
     QString m_fileName;
     QString m_windowLabel;
     int m_tag = 0;
+    bool m_untitled = true;
 };
 
 // Sets an editor up the way every document's editor is: plain text, Courier New 13 pixels
-// high, no wrapping, CR LF line breaks, UTF-8 until a document says otherwise.
+// high, no wrapping, CR LF line breaks, UTF-8 until a document says otherwise, and the keys of
+// a plain edit control.
 void ConfigurePlainEditor(QsciScintilla &editor);

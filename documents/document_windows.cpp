@@ -62,13 +62,13 @@ void DocumentWindows::FileNew()
     TChildForm *child = CreateChild();
     ++UntitledCount;
     child->setWindowTitle(QStringLiteral("untitled%1").arg(UntitledCount));
-    OpenDocument(child, child->windowTitle());
+    child->SetUntitledName(child->windowTitle());
+    AddToWindowList(child);
 }
 
-void DocumentWindows::OpenDocument(TChildForm *window, const QString &fileName)
+void DocumentWindows::AddToWindowList(TChildForm *window)
 {
-    window->SetWindowLabel(MakeLabel(WindowList.size() + 1, fileName));
-    window->SetFileName(fileName);
+    window->SetWindowLabel(MakeLabel(WindowList.size() + 1, window->FileName()));
     window->SetTag(static_cast<int>(WindowList.size()));
     add_filename_to_Window_menu(window->WindowLabel(), window);
 }

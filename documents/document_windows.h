@@ -24,10 +24,12 @@ public:
     const QStringList &windowList() const { return WindowList; }
 
     void FileNew();
-    // A new document window, shown as the active one; OpenDocument gives it its name.
+    // A new document window, shown as the active one; once it has its name, AddToWindowList
+    // lists it.
     TChildForm *CreateChild();
-    // Gives a new window its file name, the next label and number, and its Window-menu entry.
-    void OpenDocument(TChildForm *window, const QString &fileName);
+    // Gives a new window the next number and a label of its document's name, and lists it in
+    // the Window menu.
+    void AddToWindowList(TChildForm *window);
     void Change_filename(TChildForm *window, const QString &newName);
 
 private:

@@ -9,3 +9,8 @@ QString EscapeMnemonics(QString text)
 {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+QString EscapeTitlePlaceholder(QString text)
+{
+    return text.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}

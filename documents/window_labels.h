@@ -7,3 +7,7 @@ QString MakeLabel(qsizetype number, const QString &name);
 
 // Text for a menu entry that shows exactly as written: Qt would read a lone '&' as a mnemonic.
 QString EscapeMnemonics(QString text);
+
+// A caption that shows exactly as written: Qt reads "[*]" in a window title as the place of the
+// modified mark and shows a pair of them as one.
+QString EscapeTitlePlaceholder(QString text);

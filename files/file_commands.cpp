@@ -2,21 +2,18 @@
 
 #include "documents/child.h"
 #include "documents/document_windows.h"
+#include "files/file_dialog.h"
 #include "files/text_file.h"
 #include "platform/file_exists.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 
-#include <QFileDialog>
-
 namespace {
 
 QFileDialog *makeFileDialog(QWidget &owner, const char *name, QFileDialog::AcceptMode mode)
 {
-    auto *dialog = new QFileDialog(&owner);
+    auto *dialog = new TFileDialog(&owner);
     dialog->setObjectName(QLatin1String(name));
-    // Qt's own dialog: it behaves alike on every desktop and can be driven by tests.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -35,11 +32,6 @@ bool askFileName(QFileDialog &dialog, QString &name)
         return false;
     name = dialog.selectedFiles().value(0);
     return !name.isEmpty();
-}
-
-bool isUntitled(const QString &fileName)
-{
-    return fileName.startsWith(QLatin1String("untitled"));
 }
 
 } // namespace
@@ -67,7 +59,8 @@ bool FileCommands::FileOpen(QString &name)
 
     TChildForm *child = m_documents.CreateChild();
     ShowLoadedText(*child->Memo(), std::move(text));
-    m_documents.OpenDocument(child, name);
+    child->SetFileName(name);
+    m_documents.AddToWindowList(child);
     ShowMessage(QStringLiteral("File Opened\rClick OK to continue."));
     return true;
 }
@@ -96,14 +89,15 @@ void FileCommands::FileSave()
     TChildForm *w = m_documents.ActiveMDIChild();
     if (!w)
         return;
-    QString name = w->FileName();
-    if (isUntitled(name)) {
-        name.clear();
+    QString name;
+    if (w->Untitled()) {
         if (!Save_File(name))
             return;
         m_documents.Change_filename(w, name);
-    } else if (!Save_File(name)) {
-        return;
+    } else {
+        name = w->FileName();
+        if (!Save_File(name))
+            return;
     }
     emit Record(name);
 }

@@ -3,6 +3,7 @@
 #include "files/scintilla_loader.h"
 #include "files/text_normalizer.h"
 #include "platform/platform_error.h"
+#include "platform/save_file.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -111,10 +112,8 @@ void WriteTextFile(const QString &name, const QsciScintilla &memo)
     const auto length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const auto *bytes = static_cast<const char *>(
         memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    if (file.write(bytes, length) != length || !file.flush()) {
-        file.cancelWriting();
+    if (!WriteBeforeCommit(file, bytes, length))
         throw PlatformError(QStringLiteral("Stream write error"));
-    }
     if (!file.commit()) {
         if (file.error() == QFileDevice::WriteError)
             throw PlatformError(QStringLiteral("Stream write error"));

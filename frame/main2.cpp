@@ -89,6 +89,7 @@ void TMainForm2::createSpeedBar()
         button->setIcon(glyph(QLatin1String(spec.glyph)));
         button->setIconSize(QSize(20, 20));
         button->setToolTip(QLatin1String(spec.tip));
+        button->setAccessibleName(QLatin1String(spec.tip)); // a glyph alone says nothing
         button->setFocusPolicy(Qt::NoFocus);
         ConnectCommand(button, &QToolButton::clicked, this, spec.command);
         spec.button = button;
@@ -174,8 +175,11 @@ void TMainForm2::FormClose()
 
 void TMainForm2::closeEvent(QCloseEvent *event)
 {
-    // A store that fails keeps the main window open.
-    event->setAccepted(TApplication::RunCommand([this] { FormClose(); }));
+    // A store that fails keeps the main window open, once: where the settings file can never
+    // be written, the next close reports the failure again and ends the program all the same.
+    const bool stored = TApplication::RunCommand([this] { FormClose(); });
+    event->setAccepted(stored || StoreHasFailed);
+    StoreHasFailed = !stored;
 }
 
 void TMainForm2::Exit1Click()

@@ -67,4 +67,6 @@ private:
     DocumentWindows *m_documents;
     FileCommands *m_files;
     RecentFilesMenus *m_recent;
+
+    bool StoreHasFailed = false; // a close of this run could not store the recent-files list
 };

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/platform_error.h"
+#include "platform/save_file.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -217,7 +218,8 @@ void WriteProfileString(const QString &path, const QByteArray &section, const QB
     const QByteArray updated = WithValue(data, section, key, value);
     // QSaveFile writes beside the file and renames over it, so the old file survives any failure.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        !WriteBeforeCommit(file, updated.constData(), updated.size()) || !file.commit())
         throw failure();
 }
 

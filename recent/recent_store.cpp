@@ -55,15 +55,17 @@ void RecentFilesMenus::LoadRecentFiles()
 
 void RecentFilesMenus::StoreRecentFiles()
 {
-    // A failed write ends the store: the names not yet written stay listed, the failed one
-    // first, and the next close starts again from File 1.
-    for (qsizetype slot = 1; slot <= MaxRecentFiles; ++slot) {
-        while (!RecentFiles.isEmpty() && !canStore(RecentFiles.first()))
-            RecentFiles.removeFirst();
-        const QByteArray value =
-            RecentFiles.isEmpty() ? QByteArray() : QFile::encodeName(RecentFiles.first());
-        WriteProfileString(IniFileName, Section, keyFor(slot), value);
-        if (!RecentFiles.isEmpty())
-            RecentFiles.removeFirst();
+    // The list stays whole until every key is written: a store that fails part way leaves the
+    // list and its menus as they were, and the next close writes it all again from File 1.
+    QStringList names;
+    for (const QString &name : std::as_const(RecentFiles)) {
+        if (canStore(name))
+            names.append(name);
     }
+    for (qsizetype slot = 1; slot <= MaxRecentFiles; ++slot) {
+        const QByteArray value =
+            slot <= names.size() ? QFile::encodeName(names[slot - 1]) : QByteArray();
+        WriteProfileString(IniFileName, Section, keyFor(slot), value);
+    }
+    RecentFiles.clear();
 }

@@ -6,8 +6,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QMdiArea>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolButton>
 
 namespace {
@@ -25,6 +29,31 @@ QStringList windowEntries(const TMainForm2 &frame)
 QAction *windowEntry(const TMainForm2 &frame, qsizetype index)
 {
     return Item<QMenu>(frame, "Window1")->actions().value(3 + index);
+}
+
+// Keeps the text a window's title bar is drawn with: what a person sees there.
+class TitleBarRecorder : public QProxyStyle {
+public:
+    mutable QString shown;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        if (const auto *bar = qstyleoption_cast<const QStyleOptionTitleBar *>(option))
+            shown = bar->text;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+QString accessibleName(QObject *object)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+}
+
+long zoom(const QsciScintilla *memo)
+{
+    return memo->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
 }
 
 } // namespace
@@ -256,6 +285,153 @@ private Q_SLOTS:
         first->close();
         QCOMPARE(windowEntries(*frame), QStringList{QStringLiteral("2:untitled2")});
         QCOMPARE(frame->ActiveMDIChild(), second);
+    }
+
+    void captionShowsPlaceholderMarksAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one") << "/tmp/a[*]b.txt";
+        QTest::newRow("two in a row") << "/tmp/a[*][*]b.txt";
+        QTest::newRow("bracketed") << "/tmp/[[*]].txt";
+    }
+    void captionShowsPlaceholderMarksAsWritten()
+    {
+        QFETCH(QString, name);
+        TChildForm *child = newDocument();
+        TitleBarRecorder titleBar;
+        child->setStyle(&titleBar);
+        child->resize(900, 300); // wide enough that nothing is elided
+        Documents(*frame).Change_filename(child, name);
+        const QString caption = QStringLiteral("1:%1 Row: 1 Column: 1").arg(name);
+        QTRY_VERIFY(child->windowTitle().startsWith(QStringLiteral("1:/tmp")));
+        child->grab();
+        QCOMPARE(titleBar.shown, caption);
+
+        // Maximised, the caption joins the main window's, which the window manager shows.
+        child->showMaximized();
+        QTRY_COMPARE(frame->windowHandle()->title(),
+                     QStringLiteral("Tollbrook - [%1]").arg(caption));
+        child->setStyle(nullptr);
+    }
+
+    void toolButtonsAndEditorsHaveAccessibleNames()
+    {
+        const QList<QToolButton *> buttons{
+            Item<QToolButton>(*frame, "SpeedButton1"), Item<QToolButton>(*frame, "SpeedButton2"),
+            Item<QToolButton>(*frame, "SpeedButton3"), Item<QToolButton>(*frame, "SpeedButton4"),
+            Item<QToolButton>(*frame, "SpeedButton5"), Item<QToolButton>(*frame, "SpeedButton6"),
+            Item<QToolButton>(*frame, "SpeedButton7")};
+        QStringList names;
+        for (QToolButton *button : buttons)
+            names.append(accessibleName(button));
+        QCOMPARE(names, (QStringList{"Open", "Save", "Undo", "Cut", "Copy", "Paste", "Exit"}));
+
+        TChildForm *first = newDocument();
+        TChildForm *second = newDocument();
+        QCOMPARE(accessibleName(first->Memo()), QStringLiteral("1:untitled1"));
+        QCOMPARE(accessibleName(second->Memo()), QStringLiteral("2:untitled2"));
+        Documents(*frame).Change_filename(first, QStringLiteral("/tmp/a.txt"));
+        QCOMPARE(accessibleName(first->Memo()), QStringLiteral("1:/tmp/a.txt"));
+    }
+
+    void engineCommandKeysChangeNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+        const int pad = Qt::KeypadModifier;
+        QTest::newRow("Ctrl+D duplicate") << int(Qt::Key_D) << ctrl;
+        QTest::newRow("Ctrl+L line cut") << int(Qt::Key_L) << ctrl;
+        QTest::newRow("Ctrl+Shift+L line delete") << int(Qt::Key_L) << (ctrl | shift);
+        QTest::newRow("Ctrl+T line swap") << int(Qt::Key_T) << ctrl;
+        QTest::newRow("Ctrl+Shift+T line copy") << int(Qt::Key_T) << (ctrl | shift);
+        QTest::newRow("Ctrl+U lower case") << int(Qt::Key_U) << ctrl;
+        QTest::newRow("Ctrl+Shift+U upper case") << int(Qt::Key_U) << (ctrl | shift);
+        QTest::newRow("Ctrl++ zoom in") << int(Qt::Key_Plus) << ctrl;
+        QTest::newRow("Ctrl+- zoom out") << int(Qt::Key_Minus) << ctrl;
+        QTest::newRow("Ctrl+keypad + zoom in") << int(Qt::Key_Plus) << (ctrl | pad);
+        QTest::newRow("Ctrl+keypad - zoom out") << int(Qt::Key_Minus) << (ctrl | pad);
+        QTest::newRow("Ctrl+keypad / zoom reset") << int(Qt::Key_Slash) << (ctrl | pad);
+        QTest::newRow("Ctrl+/ word part") << int(Qt::Key_Slash) << ctrl;
+        QTest::newRow("Ctrl+] paragraph") << int(Qt::Key_BracketRight) << ctrl;
+        QTest::newRow("Ctrl+Backspace word delete") << int(Qt::Key_Backspace) << ctrl;
+        QTest::newRow("Ctrl+Delete word delete") << int(Qt::Key_Delete) << ctrl;
+        QTest::newRow("Ctrl+Shift+Backspace line delete")
+            << int(Qt::Key_Backspace) << (ctrl | shift);
+        QTest::newRow("Ctrl+Shift+Delete line delete") << int(Qt::Key_Delete) << (ctrl | shift);
+        QTest::newRow("Alt+Shift+Down rectangle") << int(Qt::Key_Down) << (alt | shift);
+        QTest::newRow("Alt+Home display line") << int(Qt::Key_Home) << alt;
+        QTest::newRow("Ctrl+Down scroll") << int(Qt::Key_Down) << ctrl;
+        QTest::newRow("Insert overtype") << int(Qt::Key_Insert) << 0;
+        QTest::newRow("Alt+Q") << int(Qt::Key_Q) << alt;
+    }
+    void engineCommandKeysChangeNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TChildForm *child = newDocument();
+        QsciScintilla *memo = child->Memo();
+        TypeText(memo, QStringLiteral("Alpha Beta\rgamma\rDelta"));
+        const QByteArray before = MemoBytes(child);
+        const auto press = [&] {
+            QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+
+        memo->setSelection(0, 3, 1, 3); // over a line break
+        press();
+        QCOMPARE(MemoBytes(child), before);
+        memo->setCursorPosition(1, 2); // inside a word
+        press();
+        QCOMPARE(MemoBytes(child), before);
+        QCOMPARE(zoom(memo), 0L);
+        // The caret stayed, and typing still inserts.
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        QCOMPARE(MemoBytes(child), QByteArray("Alpha Beta\r\ngaxmma\r\nDelta"));
+
+        QWheelEvent wheel(QPointF(20, 20), memo->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(memo->viewport(), &wheel);
+        QCOMPARE(zoom(memo), 0L);
+    }
+
+    void plainEditKeysStillWork()
+    {
+        TChildForm *child = newDocument();
+        QsciScintilla *memo = child->Memo();
+        TypeText(memo, QStringLiteral("  one\rtwo"));
+        memo->setCursorPosition(0, 4);
+        QTest::keyClick(memo, Qt::Key_Home); // the line's start, not its first non-blank
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        QCOMPARE(MemoBytes(child), QByteArray("x  one\r\ntwo"));
+
+        // Tab and Shift+Tab put one tab character in place of a selection of several lines.
+        memo->setSelection(0, 1, 1, 1);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(MemoBytes(child), QByteArray("x\two"));
+        memo->setSelection(0, 0, 0, 2);
+        QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(MemoBytes(child), QByteArray("\two"));
+
+        QTest::keyClick(memo, Qt::Key_Backspace, Qt::AltModifier); // Undo
+        QCOMPARE(MemoBytes(child), QByteArray("x\two"));
+        QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier); // Redo
+        QCOMPARE(MemoBytes(child), QByteArray("\two"));
+
+        // The clipboard keys of both kinds.
+        memo->setSelection(0, 1, 0, 3);
+        QTest::keyClick(memo, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("wo"));
+        QTest::keyClick(memo, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(MemoBytes(child), QByteArray("\t"));
+        QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(MemoBytes(child), QByteArray("\twowo"));
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(MemoBytes(child), QByteArray());
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(MemoBytes(child), QByteArray("\twowo"));
     }
 
     void closingRemovesTheClosingWindowsOwnEntry()

@@ -4,6 +4,7 @@
 
 #include "documents/child.h"
 #include "frame/main2.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
@@ -16,29 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// Files may grow to `bytes` while it lives; a write past that fails with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    bool m_set = false;
-};
 
 bool isWritable(const QString &file)
 {

@@ -256,6 +256,29 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages(), (QStringList{Saved, Saved}));
     }
 
+    void aFileNamedUntitledIsSavedIntoItself()
+    {
+        // Opened by a relative name, as a hand-written settings file can hold one.
+        ScriptedDialogs dialogs;
+        fixture(QStringLiteral("untitled9.txt"), "old");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        QString name = QStringLiteral("untitled9.txt");
+        const bool opened = Files(*frame).FileOpen(name);
+        TChildForm *child = frame->ActiveMDIChild();
+        QTest::keyClicks(child->Memo(), QStringLiteral("new "));
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+        const QByteArray saved = ReadBytes(QStringLiteral("untitled9.txt"));
+        QVERIFY(QDir::setCurrent(before));
+
+        QVERIFY(opened);
+        QCOMPARE(saved, QByteArray("new old"));
+        QVERIFY(dialogs.fileDialogs().isEmpty());
+        QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved}));
+        QCOMPARE(child->FileName(), QStringLiteral("untitled9.txt"));
+        QCOMPARE(child->WindowLabel(), QStringLiteral("1:untitled9.txt"));
+    }
+
     void saveReplacesAnExistingFileWithoutAQuestion()
     {
         ScriptedDialogs dialogs;

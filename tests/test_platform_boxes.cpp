@@ -13,8 +13,10 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -168,6 +170,77 @@ private Q_SLOTS:
                                     QStringLiteral("File Saved\nClick OK to continue."),
                                     QStringLiteral("File Saved\nClick OK to continue.")}));
         QCOMPARE(child->FileName(), target + QStringLiteral(".txt"));
+    }
+
+    void wildcardNamesFilterTheListAndKeepTheDialogOpen_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void wildcardNamesFilterTheListAndKeepTheDialogOpen()
+    {
+        QFETCH(bool, save);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("a.txt")), "text"));
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("b.mac")), "macro"));
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("c.log")), "log"));
+        // A file whose name holds a wildcard is still a file.
+        const QString odd = dir.filePath(QStringLiteral("odd*.txt"));
+        QVERIFY(WriteBytes(odd, "odd"));
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QFileDialog *dialog = save ? Item<QFileDialog>(frame, "SaveDialog1")
+                                   : Item<QFileDialog>(frame, "OpenDialog1");
+        dialog->setDirectory(dir.path());
+
+        // After each Enter: the name box, whether the dialog is still open, the files listed.
+        QStringList seen;
+        WhenModalsShown(
+            {[&](QWidget *modal) {
+                 auto *nameBox = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                 auto *list = modal->findChild<QListView *>(QStringLiteral("listView"));
+                 const auto listed = [list] {
+                     QStringList names;
+                     const QModelIndex root = list->rootIndex();
+                     for (int row = 0; row < list->model()->rowCount(root); ++row)
+                         names.append(list->model()->index(row, 0, root).data().toString());
+                     names.sort();
+                     return names.join(QLatin1Char(','));
+                 };
+                 const auto enter = [&](const QString &expected) {
+                     QTest::keyClick(nameBox, Qt::Key_Return);
+                     (void)QTest::qWaitFor([&] { return listed() == expected; }, 5000);
+                     seen.append(QStringLiteral("%1|%2|%3")
+                                     .arg(nameBox->text(), modal->isVisible() ? "open" : "closed",
+                                          listed()));
+                 };
+                 enter(QStringLiteral("a.txt,odd*.txt")); // as first shown: "*.txt"
+                 nameBox->clear();
+                 QTest::keyClicks(nameBox, QStringLiteral("*.mac;*.log"));
+                 enter(QStringLiteral("b.mac,c.log"));
+                 nameBox->clear();
+                 QTest::keyClicks(nameBox, QStringLiteral("odd*.txt"));
+                 QTest::keyClick(nameBox, Qt::Key_Return);
+             },
+             [&](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); }});
+        if (save) {
+            Item(frame, "New1")->trigger();
+            QTest::keyClicks(frame.ActiveMDIChild()->Memo(), QStringLiteral("saved"));
+            Item<QToolButton>(frame, "SpeedButton2")->click();
+        } else {
+            Item<QToolButton>(frame, "SpeedButton1")->click();
+        }
+
+        QCOMPARE(seen, (QStringList{QStringLiteral("*.txt|open|a.txt,odd*.txt"),
+                                    QStringLiteral("*.mac;*.log|open|b.mac,c.log")}));
+        TChildForm *child = frame.ActiveMDIChild();
+        QVERIFY(child);
+        QCOMPARE(child->FileName(), odd);
+        QCOMPARE(ReadBytes(odd), save ? QByteArray("saved") : QByteArray("odd"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("*.txt"))));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/platform_error.h"
 #include "platform/profile.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -500,6 +501,43 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(path), exists);
         if (exists)
             QCOMPARE(ReadBytes(path), before);
+    }
+
+    // A disk that fills up while the new file is written: the write fails part way, after
+    // part of the file has gone out.
+    void writeThatFailsPartWayChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("existing file") << QByteArrayLiteral(
+            "; keep\r\n[Recent Files]\r\nFile 1=a\r\nFile 2=b\r\n[Other]\r\nKept=yes\r\n");
+        QTest::newRow("no file yet") << QByteArray();
+    }
+    void writeThatFailsPartWayChangesNothing()
+    {
+        QFETCH(QByteArray, before);
+        if (!before.isEmpty())
+            WriteBytes(m_path, before);
+        // Far below Qt's write buffer, so nothing reaches the disk before the file is closed.
+        const QByteArray value(2000, 'v');
+        const rlim_t limit = 1024;
+        {
+            const FileSizeLimit sizeLimit(limit);
+            QVERIFY(sizeLimit.isSet());
+            QCOMPARE(WriteError(m_path, QByteArrayLiteral("File 2"), value),
+                     QStringLiteral("Unable to write to %1").arg(m_path));
+        }
+        const QStringList listing =
+            QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (before.isEmpty()) {
+            QVERIFY(listing.isEmpty());
+        } else {
+            QCOMPARE(ReadBytes(m_path), before);
+            QCOMPARE(listing, QStringList{QStringLiteral("corvane.ini")});
+        }
+        // With room again the same write goes through.
+        QCOMPARE(WriteError(m_path, QByteArrayLiteral("File 2"), value), QString());
+        QCOMPARE(ReadProfileString(m_path, RecentFiles, QByteArrayLiteral("File 2"), Missing),
+                 value);
     }
 
     void writeWhereNoFileCanBeFails_data()

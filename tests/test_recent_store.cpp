@@ -3,6 +3,7 @@
 
 #include "frame/main2.h"
 #include "platform/executable_path.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/scripted_dialogs.h"
@@ -22,10 +23,11 @@ QByteArray settings(const QList<QByteArray> &values)
     return bytes;
 }
 
-QStringList openEntries(const TMainForm2 &frame)
+// The names of a recent-files submenu's entries, after its fixed first item.
+QStringList entries(const QMenu &menu)
 {
     QStringList names;
-    const QList<QAction *> items = Item<QMenu>(frame, "Open1")->actions();
+    const QList<QAction *> items = menu.actions();
     for (qsizetype i = 1; i < items.size(); ++i)
         names.append(items[i]->data().toString());
     return names;
@@ -113,7 +115,7 @@ private Q_SLOTS:
 
         TMainForm2 next;
         QCOMPARE(Recent(next).recentFiles(), (QStringList{c, b, a}));
-        QCOMPARE(openEntries(next), (QStringList{c, b, a}));
+        QCOMPARE(entries(*Item<QMenu>(next, "Open1")), (QStringList{c, b, a}));
         QVERIFY(Item(next, "ClearRecentFilesList1")->isEnabled());
     }
 
@@ -209,15 +211,21 @@ private Q_SLOTS:
         QCOMPARE(Recent(next).recentFiles(), (QStringList{odd, plain})); // each exactly as it was
     }
 
-    void failedStoreKeepsTheWindowOpen_data()
+    // The first close that cannot store keeps the window open; the next one stores if it can,
+    // and closes even if it cannot, so that the program can always be ended.
+    void failedStoreKeepsTheWindowOpenOnce_data()
     {
         QTest::addColumn<bool>("readOnlyFolder");
-        QTest::newRow("read-only settings file") << false;
-        QTest::newRow("read-only folder") << true;
+        QTest::addColumn<bool>("writableAgain");
+        QTest::newRow("read-only settings file") << false << true;
+        QTest::newRow("read-only folder") << true << true;
+        QTest::newRow("read-only settings file, twice") << false << false;
+        QTest::newRow("read-only folder, twice") << true << false;
     }
-    void failedStoreKeepsTheWindowOpen()
+    void failedStoreKeepsTheWindowOpenOnce()
     {
         QFETCH(bool, readOnlyFolder);
+        QFETCH(bool, writableAgain);
         const QString a = file(QStringLiteral("a.txt"));
         const QString b = file(QStringLiteral("b.txt"));
         const QByteArray before = settings({});
@@ -252,11 +260,61 @@ private Q_SLOTS:
         QCOMPARE(Recent(frame).recentFiles(), (QStringList{b, a}));
         QCOMPARE(ReadBytes(ini), before);
 
-        // A later close stores again, from File 1.
-        QVERIFY(lock(false));
+        if (writableAgain) {
+            // A later close stores again, from File 1.
+            QVERIFY(lock(false));
+            Item(frame, "Exit1")->trigger();
+            QVERIFY(!frame.isVisible());
+            QCOMPARE(ReadBytes(ini), settings({b.toUtf8(), a.toUtf8()}));
+            QCOMPARE(dialogs.errors().size(), 1);
+        } else {
+            Item(frame, "Exit1")->trigger();
+            QCOMPARE(dialogs.errors(),
+                     QStringList(2, QStringLiteral("Unable to write to %1.").arg(ini)));
+            QVERIFY(!frame.isVisible());
+            QCOMPARE(ReadBytes(ini), before);
+            QVERIFY(lock(false));
+        }
+    }
+
+    // The disk fills up while File 2 is written: File 1 keeps its new value, nothing else in
+    // the file changes, no temporary file is left, and the list and its menus stay whole for
+    // the next close, which writes all of it from File 1.
+    void storeThatFailsPartWayKeepsTheWholeList()
+    {
+        const QString longName(200, QLatin1Char('n'));
+        const QString a = file(longName + QStringLiteral("a.txt"));
+        const QString b = file(longName + QStringLiteral("b.txt"));
+        const QString c = file(longName + QStringLiteral("c.txt"));
+        QVERIFY(WriteBytes(ini, settings({})));
+        const QByteArray firstKeyWritten = settings({c.toUtf8()});
+        const QStringList listed{c, b, a};
+
+        ScriptedDialogs dialogs;
+        TMainForm2 frame;
+        frame.show();
+        for (const QString &name : {a, b, c})
+            Recent(frame).Manage_Recent_Files_List(name);
+        {
+            // Room for File 1, not for File 2.
+            const FileSizeLimit limit(firstKeyWritten.size() + 1);
+            QVERIFY(limit.isSet());
+            Item(frame, "Exit1")->trigger();
+        }
+
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
+        QVERIFY(frame.isVisible());
+        QCOMPARE(ReadBytes(ini), firstKeyWritten);
+        QCOMPARE(QDir(dir->filePath(QStringLiteral("bin")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("corvane.ini")});
+        QCOMPARE(Recent(frame).recentFiles(), listed);
+        QCOMPARE(entries(*Item<QMenu>(frame, "Open1")), listed);
+        QCOMPARE(entries(*Item<QMenu>(frame, "Save1")), listed);
+
         Item(frame, "Exit1")->trigger();
         QVERIFY(!frame.isVisible());
-        QCOMPARE(ReadBytes(ini), settings({b.toUtf8(), a.toUtf8()}));
+        QCOMPARE(ReadBytes(ini), settings({c.toUtf8(), b.toUtf8(), a.toUtf8()}));
         QCOMPARE(dialogs.errors().size(), 1);
     }
 };

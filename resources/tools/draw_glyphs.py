@@ -5,6 +5,8 @@ Writes, relative to the resources/ directory above this script:
   glyphs/<name>.png and glyphs/<name>-disabled.png   20x20 RGBA, for
       open, save, undo, cut, copy, paste and exit
   icons/corvane.png                                  256x256 RGBA
+  icons/corvane-<size>.png                           the icon scaled down to
+      16, 24, 32, 48, 64 and 128 pixels, for the desktop's icon theme
 
 Only the Python standard library is used (a tiny signed-distance rasteriser
 and a PNG writer built on zlib), so the output is identical on every run.
@@ -628,6 +630,43 @@ def downscale(img, f):
     return out
 
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128)
+
+
+def _spans(src, dst):
+    """For each destination pixel, the source pixels it covers and by how much."""
+    f = src / dst
+    spans = []
+    for i in range(dst):
+        a, b = i * f, (i + 1) * f
+        ws = []
+        for k in range(int(math.floor(a)), min(src, int(math.ceil(b)))):
+            w = min(b, k + 1) - max(a, k)
+            if w > 0:
+                ws.append((k, w / f))
+        spans.append(ws)
+    return spans
+
+
+def resample(img, size):
+    """Area-average scaling (premultiplied, so edges keep their colour)."""
+    xs = _spans(img.w, size)
+    ys = _spans(img.h, size)
+    out = Canvas(size, size)
+    for j, yw in enumerate(ys):
+        for i, xw in enumerate(xs):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for y, wy in yw:
+                row = y * img.w
+                for x, wx in xw:
+                    p = img.px[row + x]
+                    w = wx * wy
+                    for n in range(4):
+                        acc[n] += p[n] * w
+            out.px[j * size + i] = acc
+    return out
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     res = os.path.dirname(here)
@@ -643,6 +682,9 @@ def main(argv):
         made.append((c, d))
     icon = draw_icon()
     icon.save(os.path.join(res, "icons", "corvane.png"))
+    for size in ICON_SIZES:
+        resample(icon, size).save(
+            os.path.join(res, "icons", "corvane-%d.png" % size))
     if "--sheet" in argv:
         contact_sheet(argv[argv.index("--sheet") + 1], made, icon)
 

@@ -21,9 +21,20 @@ start_window_manager() {
     fail "no window manager"
 }
 
-# Each test works in a folder of its own, removed at the end.
+# Each test works in a folder of its own, removed at the end; files a test made immutable
+# (make_immutable) are freed first, or they could not be removed.
 work=$(mktemp -d)
-trap 'kill "${corvane_pid:-}" "${window_manager_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+immutable=()
+trap 'kill "${corvane_pid:-}" "${window_manager_pid:-}" 2>/dev/null || true
+      ((${#immutable[@]} == 0)) || chattr -i "${immutable[@]}" || true
+      rm -rf "$work"' EXIT
+
+# Makes a file unwritable even to root (chattr +i), until the test ends.
+make_immutable() {
+    chattr +i "$1" || fail "chattr +i does not work here"
+    immutable+=("$1")
+    if printf 'x' 2>/dev/null >>"$1"; then fail "$1 can still be written"; fi
+}
 
 # Starts Corvane from a copy in $work, so that its settings file, $work/corvane.ini, is the
 # test's own. Sets $corvane_pid and $corvane_window.

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Reads the tool buttons' and the editor's names through the accessibility tree (AT-SPI), as a
+# screen reader would: in a D-Bus session of its own, with Qt's accessibility bridge on.
+if [[ -z "${CORVANE_E2E_SESSION:-}" ]]; then
+    CORVANE_E2E_SESSION=1 exec timeout 100 dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Debian's python3, which has the GObject bindings (a python3 earlier on the PATH may not).
+python=/usr/bin/python3
+# The accessibility bus is up before Corvane starts, so that its bridge finds it at once.
+timeout 30 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()' ||
+    fail "no accessibility bus"
+start_corvane "$1"
+
+keys alt+f n
+settle 1
+
+names=$(timeout 60 "$python" "$(dirname "$0")/accessible_names.py" \
+    Corvane "text: 1:untitled1" 40) || fail "not in the accessibility tree: $names"
+echo "$names"
+for button in Open Save Undo Cut Copy Paste Exit; do
+    grep -qx "push button: $button" <<<"$names" || fail "no push button named $button"
+done
+
+screenshot "${2:-/dev/null}"
+keys alt+f x
+expect_clean_exit
+echo "PASS"
