@@ -37,13 +37,14 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         QString title, shownText;
-        QList<QPushButton *> buttons;
+        QStringList buttons; // their texts: the box is gone once it has been answered
         qsizetype labels = 0;
         QPoint centre, screenCentre;
         WhenModalShown([&](QWidget *modal) {
             title = modal->windowTitle();
             shownText = modal->findChild<QLabel *>()->text();
-            buttons = modal->findChildren<QPushButton *>();
+            for (const QPushButton *button : modal->findChildren<QPushButton *>())
+                buttons.append(button->text());
             labels = modal->findChildren<QLabel *>().size(); // the text, and no icon beside it
             centre = modal->frameGeometry().center();
             screenCentre = modal->screen()->availableGeometry().center();
@@ -55,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Corvane"));
         QCOMPARE(shownText, QStringLiteral("File Opened\nClick OK to continue."));
         QCOMPARE(buttons.size(), 1);
-        QCOMPARE(buttons[0]->text(), QStringLiteral("OK"));
+        QCOMPARE(buttons[0], QStringLiteral("OK"));
         QCOMPARE(labels, 1);
         QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));

@@ -10,8 +10,8 @@
 
 using ModalAction = std::function<void(QWidget *modal)>;
 
-// Acts on the next real modal windows, one action each, in the order they are shown (inside
-// their own event loops), the way a person would.
+// Acts on the next real modal windows, one action each, in the order they are shown and become
+// active (inside their own event loops), the way a person would.
 inline void WhenModalsShown(QList<ModalAction> actions)
 {
     struct State {
@@ -22,7 +22,10 @@ inline void WhenModalsShown(QList<ModalAction> actions)
     auto *poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, state] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == state->last)
+        // Not before the window is active: until then no key a person types reaches it, and the
+        // file dialog takes changes of its name box as made by its list, not typed (it selects
+        // each folder passed on the way and writes selected names back into the box).
+        if (!modal || !modal->isVisible() || !modal->isActiveWindow() || modal == state->last)
             return;
         state->last = modal;
         const ModalAction act = state->actions.takeFirst();
