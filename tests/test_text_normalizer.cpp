@@ -60,7 +60,8 @@ private Q_SLOTS:
 
         // Any split into pieces gives the same: a CR LF or a UTF-8 sequence may straddle two.
         // The count, made without converting, foretells the text's size and line breaks.
-        for (qsizetype pieceSize : {1, 2, 3, 7, qMax<qsizetype>(1, input.size())}) {
+        for (qsizetype pieceSize : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7),
+                                    qMax<qsizetype>(1, input.size())}) {
             TextNormalizer pieces;
             LineBreakCount count;
             QByteArray piecewise;
