@@ -7,6 +7,9 @@
 #include "platform/file_exists.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/progress_window.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -34,6 +37,26 @@ bool askFileName(QFileDialog &dialog, QString &name)
     return !name.isEmpty();
 }
 
+// Reads the file, with a progress window if that takes long; the text wasStopped() when the
+// user cancelled.
+LoadedText readWithProgress(const QString &name)
+{
+    ProgressWindow progress(QStringLiteral("Opening %1").arg(name));
+    return ReadTextFile(name, MemoCapacity,
+                        [&](qint64 done, qint64 total) { return progress.Advance(done, total); });
+}
+
+// Writes the window's text, with a progress window if that takes long; false when the user
+// cancelled.
+bool writeWithProgress(const QString &name, const QPointer<TChildForm> &child)
+{
+    ProgressWindow progress(QStringLiteral("Saving %1").arg(name));
+    return WriteTextFile(name, *child->Memo(), [&](qint64 done, qint64 total) {
+        // The progress window blocks closing it, but the work must never outlive the window.
+        return child && progress.Advance(done, total);
+    });
+}
+
 } // namespace
 
 FileCommands::FileCommands(DocumentWindows &documents, QWidget &dialogOwner)
@@ -54,8 +77,11 @@ bool FileCommands::FileOpen(QString &name)
         ShowMessage(QStringLiteral("Error: File \"%1\" not found.").arg(name));
         return false;
     }
-    // Read before the window is made: a file that cannot be read leaves no window behind.
-    LoadedText text = ReadTextFile(name);
+    // Read before the window is made: a file that cannot be read, or whose reading was
+    // cancelled, leaves no window behind.
+    LoadedText text = readWithProgress(name);
+    if (text.wasStopped())
+        return false;
 
     TChildForm *child = m_documents.CreateChild();
     ShowLoadedText(*child->Memo(), std::move(text));
@@ -74,12 +100,13 @@ void FileCommands::OpenFile1Click()
 
 bool FileCommands::Save_File(QString &name)
 {
-    TChildForm *child = m_documents.ActiveMDIChild();
+    const QPointer<TChildForm> child = m_documents.ActiveMDIChild();
     if (!child)
         return false;
     if (name.isEmpty() && !askFileName(*SaveDialog1, name))
         return false;
-    WriteTextFile(name, *child->Memo());
+    if (!writeWithProgress(name, child)) // cancelled: as if the dialog had been
+        return false;
     ShowMessage(QStringLiteral("File Saved\rClick OK to continue."));
     return true;
 }

@@ -11,9 +11,19 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <malloc.h>
+
+#include <new>
+
 namespace {
 
-constexpr qint64 ReadPieceSize = 4 << 20;
+constexpr qint64 ReadPieceSize = 128 << 10;
+constexpr qint64 WritePieceSize = 4 << 20;
+
+// Room left in a loaded document's buffer past its text. The engine grows a buffer when a text
+// fills it exactly (and needs a byte past the text for SCI_GETCHARACTERPOINTER's terminating
+// zero); growing copies the whole text, so the first keystrokes should not have to.
+constexpr qint64 EditingRoom = 64 << 10;
 
 [[noreturn]] void cannotOpen(const QString &name)
 {
@@ -24,6 +34,84 @@ constexpr qint64 ReadPieceSize = 4 << 20;
 {
     throw PlatformError(QStringLiteral("Text exceeds memo capacity"));
 }
+
+// Fills a new, empty document through its loader with a text of known size and line breaks.
+// The engine keeps the start of every line in an index that it copies into a larger one
+// whenever it is full; with the text's buffer made first, each passing copy, about as large as
+// the index, would come on top of the whole text. So the index is grown to its final size
+// first: the loader, made only as large as the line breaks, takes that many of them, which are
+// deleted again (no index of the engine ever shrinks), and only then is the text's buffer made.
+// The engine raises std::bad_alloc when it has no memory.
+class DocumentFiller {
+public:
+    DocumentFiller(const QsciScintillaBase &engine, ILoader &loader, qint64 lineBreaks, qint64 room)
+        : m_engine(engine)
+        , m_loader(loader)
+        , m_lineBreaks(lineBreaks)
+    {
+        if (m_lineBreaks == 0) {
+            showDocument();
+            return;
+        }
+        // One more than the text will have: one line break stays while the text goes in
+        // before it, since deleting the whole text would start the index afresh.
+        const qint64 extra = m_lineBreaks + 1;
+        {
+            const QByteArray breaks(static_cast<qsizetype>(std::min(extra, ReadPieceSize)), '\n');
+            for (qint64 left = extra; left > 0; left -= breaks.size()) {
+                if (m_loader.AddData(breaks.constData(), std::min<qint64>(left, breaks.size())) !=
+                    QsciScintillaBase::SC_STATUS_OK)
+                    throw std::bad_alloc();
+            }
+        }
+        showDocument();
+        send(QsciScintillaBase::SCI_DELETERANGE, 0, m_lineBreaks);
+        // The index's growth leaves freed blocks inside the heap; they go back first.
+        malloc_trim(0);
+        send(QsciScintillaBase::SCI_ALLOCATE, room + 1);
+    }
+
+    // Loader size: only the line breaks, or when there are none the whole text.
+    static qint64 LoaderSize(qint64 lineBreaks, qint64 room)
+    {
+        return lineBreaks > 0 ? lineBreaks + 2 : room;
+    }
+
+    // Adds a piece at the end of the text: at the caret, which stays in front of the line
+    // break kept.
+    void add(const char *data, qint64 length) const
+    {
+        m_engine.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<uintptr_t>(length),
+                               data);
+    }
+
+    void finish() const
+    {
+        if (m_lineBreaks > 0) {
+            const qint64 length = m_engine.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            send(QsciScintillaBase::SCI_DELETERANGE, length - 1, 1);
+        }
+    }
+
+private:
+    void send(unsigned int message, qint64 wParam, qint64 lParam = 0) const
+    {
+        m_engine.SendScintilla(message, static_cast<unsigned long>(wParam),
+                               static_cast<long>(lParam));
+    }
+
+    void showDocument() const
+    {
+        // No notifications: QScintilla copies the text of every change into each one.
+        send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+        m_engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL,
+                               m_loader.ConvertToDocument());
+    }
+
+    const QsciScintillaBase &m_engine;
+    ILoader &m_loader;
+    qint64 m_lineBreaks;
+};
 
 } // namespace
 
@@ -46,7 +134,7 @@ LoadedText::~LoadedText()
         m_loader->Release(); // the document goes with it
 }
 
-LoadedText ReadTextFile(const QString &name, qint64 capacity)
+LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress &progress)
 {
     // Only a regular file: opening a named pipe would wait for a writer for ever.
     QFile file(name);
@@ -56,33 +144,77 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity)
     if (size > capacity) // line breaks only ever grow the text
         exceedsCapacity();
 
-    // Any editor can make a document; this one is only needed for that.
-    const QsciScintillaBase engine;
-    LoadedText loaded;
-    loaded.m_loader = reinterpret_cast<ILoader *>(
-        engine.SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(size),
-                             static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
-    if (!loaded.m_loader)
-        exceedsCapacity();
-
-    TextNormalizer normalizer;
+    // Counting is far quicker than loading: it gets an eighth of the progress.
+    const auto advance = [&](qint64 counted, qint64 loaded) {
+        return !progress || progress(counted / 8 + loaded - loaded / 8, size);
+    };
     QByteArray piece(static_cast<qsizetype>(std::min(size, ReadPieceSize)) + 1, Qt::Uninitialized);
-    QByteArray text;
-    qint64 total = 0;
-    for (;;) {
+    const auto readPiece = [&] {
         const qint64 read = file.read(piece.data(), piece.size());
         if (read < 0)
             cannotOpen(name);
-        if (read == 0)
-            break;
-        text.resize(0); // keeps its memory: fresh pages cost more than the copy
-        normalizer.convert(piece.constData(), read, text);
-        total += text.size();
-        if (total > capacity)
+        return read;
+    };
+
+    // First the text's size and line breaks once converted: the engine then makes its buffers
+    // once, at their final size. It would otherwise copy the whole text into a buffer a sixth
+    // larger whenever the text outgrew the one it had, taking twice its memory meanwhile.
+    LineBreakCount lineBreaks;
+    qint64 counted = 0;
+    while (const qint64 read = readPiece()) {
+        lineBreaks.count(piece.constData(), read);
+        counted += read;
+        if (!advance(counted, 0))
+            return {};
+    }
+    const qint64 textSize = counted + lineBreaks.bytesAdded();
+    if (textSize > capacity)
+        exceedsCapacity();
+    if (!file.seek(0))
+        cannotOpen(name);
+
+    const qint64 lines = lineBreaks.lineBreaks();
+    const qint64 room = std::min(textSize + EditingRoom, capacity);
+    // A text with no lone line break goes to the engine as it was read.
+    const bool convert = textSize != counted;
+    TextNormalizer normalizer;
+    LoadedText loaded;
+    try {
+        // Any editor can make a document; this one is only needed for that.
+        const QsciScintillaBase engine;
+        loaded.m_loader = reinterpret_cast<ILoader *>(engine.SendScintilla(
+            QsciScintillaBase::SCI_CREATELOADER,
+            static_cast<unsigned long>(DocumentFiller::LoaderSize(lines, room)),
+            static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+        if (!loaded.m_loader)
             exceedsCapacity();
-        if (loaded.m_loader->AddData(text.constData(), text.size()) !=
-            QsciScintillaBase::SC_STATUS_OK)
-            exceedsCapacity();
+        const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
+
+        QByteArray text;
+        qint64 total = 0;
+        qint64 loadedBytes = 0;
+        while (const qint64 read = readPiece()) {
+            const char *data = piece.constData();
+            qint64 length = read;
+            if (convert) {
+                text.resize(0); // keeps its memory: fresh pages cost more than the copy
+                normalizer.convert(piece.constData(), read, text);
+                data = text.constData();
+                length = text.size();
+            } else {
+                normalizer.keep(data, read);
+            }
+            total += length;
+            if (total > capacity)
+                exceedsCapacity();
+            filler.add(data, length);
+            loadedBytes += read;
+            if (!advance(counted, loadedBytes))
+                return {};
+        }
+        filler.finish();
+    } catch (const std::bad_alloc &) {
+        exceedsCapacity();
     }
     loaded.m_utf8 = normalizer.isValidUtf8();
     return loaded;
@@ -102,21 +234,32 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
     memo.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
 }
 
-void WriteTextFile(const QString &name, const QsciScintilla &memo)
+bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkProgress &progress)
 {
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
 
-    // The editor's own buffer, made contiguous, with no copy.
-    const auto length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const auto *bytes = static_cast<const char *>(
-        memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    if (!WriteBeforeCommit(file, bytes, length))
-        throw PlatformError(QStringLiteral("Stream write error"));
+    // The editor's own buffer, made contiguous, with no copy; written in pieces so that a long
+    // save can show its progress and be cancelled. The pointer is taken for each piece, since
+    // the program runs its events in between.
+    const qint64 length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    for (qint64 written = 0; written < length;) {
+        const auto *bytes = static_cast<const char *>(
+            memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        const qint64 pieceSize = std::min(length - written, WritePieceSize);
+        if (!WriteBeforeCommit(file, bytes + written, pieceSize))
+            throw PlatformError(QStringLiteral("Stream write error"));
+        written += pieceSize;
+        if (progress && !progress(written, length)) {
+            file.cancelWriting(); // the temporary file goes with `file`
+            return false;
+        }
+    }
     if (!file.commit()) {
         if (file.error() == QFileDevice::WriteError)
             throw PlatformError(QStringLiteral("Stream write error"));
         throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
     }
+    return true;
 }

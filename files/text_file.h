@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <limits>
 
 class ILoader;
@@ -9,6 +10,9 @@ class QsciScintilla;
 
 // The most text a document's editor takes: QScintilla addresses its text with int positions.
 inline constexpr qint64 MemoCapacity = std::numeric_limits<int>::max();
+
+// Told after each piece of a long read or write how much of it is done; false stops the work.
+using WorkProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // A document file's text, loaded into an editor document that no editor shows yet.
 class LoadedText {
@@ -21,9 +25,11 @@ public:
     ~LoadedText();
 
     bool isUtf8() const { return m_utf8; }
+    // True when the reading was stopped before the end: there is no text.
+    bool wasStopped() const { return !m_loader; }
 
 private:
-    friend LoadedText ReadTextFile(const QString &, qint64);
+    friend LoadedText ReadTextFile(const QString &, qint64, const WorkProgress &);
     friend void ShowLoadedText(QsciScintilla &, LoadedText &&);
     ILoader *m_loader = nullptr; // the document, filled and not yet shown
     bool m_utf8 = true;
@@ -31,9 +37,10 @@ private:
 
 // Reads the whole file into a new editor document: lone CR and lone LF become CR LF, every
 // other byte stays. Raises "Cannot open file <name>" when the file cannot be read or is not a
-// regular file, and "Text
-// exceeds memo capacity" when its text would pass `capacity` bytes.
-LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity);
+// regular file, and "Text exceeds memo capacity" when its text would pass `capacity` bytes.
+// When `progress` stops it, returns a text that wasStopped().
+LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity,
+                        const WorkProgress &progress = {});
 
 // Makes the editor show the loaded text, with empty undo history: as UTF-8 when the file was
 // valid UTF-8, else one character per byte.
@@ -42,5 +49,7 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text);
 // Replaces the file with exactly the editor's bytes, through a temporary file that takes the
 // old one's place only once it is whole. Raises "Cannot create file <name>" when the file cannot
 // be created or replaced and "Stream write error" when the writing fails; the old file then
-// stays as it was.
-void WriteTextFile(const QString &name, const QsciScintilla &memo);
+// stays as it was. Returns false, the old file untouched and no temporary file left, when
+// `progress` stops it.
+bool WriteTextFile(const QString &name, const QsciScintilla &memo,
+                   const WorkProgress &progress = {});

@@ -40,6 +40,12 @@ void TextNormalizer::convert(const char *data, qsizetype size, QByteArray &out)
     out.resize(to - out.constData());
 }
 
+void TextNormalizer::keep(const char *data, qsizetype size)
+{
+    if (m_validUtf8)
+        checkUtf8(reinterpret_cast<const unsigned char *>(data), size);
+}
+
 void TextNormalizer::checkUtf8(const unsigned char *data, qsizetype size)
 {
     const unsigned char *p = data;
@@ -88,4 +94,21 @@ void TextNormalizer::checkUtf8(const unsigned char *data, qsizetype size)
             return;
         }
     }
+}
+
+void LineBreakCount::count(const char *data, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    // memchr finds the breaks far faster than a loop over every byte.
+    const char *const end = data + size;
+    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\r', end - p))); ++p)
+        ++m_crs;
+    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));
+         ++p) {
+        ++m_lfs;
+        if (p == data ? m_afterCr : p[-1] == '\r')
+            ++m_pairs;
+    }
+    m_afterCr = end[-1] == '\r';
 }

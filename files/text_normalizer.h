@@ -9,6 +9,9 @@ class TextNormalizer {
 public:
     // Appends the converted piece to `out`.
     void convert(const char *data, qsizetype size, QByteArray &out);
+    // For a text with no lone line break, which converting would leave as it is: only checks
+    // the piece's UTF-8.
+    void keep(const char *data, qsizetype size);
 
     // Whether all the bytes so far form valid UTF-8 (a sequence cut off at the end does not).
     bool isValidUtf8() const { return m_validUtf8 && m_continuationBytes == 0; }
@@ -21,4 +24,19 @@ private:
     int m_continuationBytes = 0;     // still owed by the current UTF-8 sequence
     unsigned char m_nextLow = 0x80;  // the range the next continuation byte must be in,
     unsigned char m_nextHigh = 0xBF; // narrower after some lead bytes
+};
+
+// Counts the line breaks of a text arriving in pieces without converting it, and so how many
+// bytes TextNormalizer adds to it: one for each lone CR and each lone LF.
+class LineBreakCount {
+public:
+    void count(const char *data, qsizetype size);
+    qint64 lineBreaks() const { return m_crs + m_lfs - m_pairs; }
+    qint64 bytesAdded() const { return m_crs + m_lfs - 2 * m_pairs; }
+
+private:
+    qint64 m_crs = 0;
+    qint64 m_lfs = 0;
+    qint64 m_pairs = 0; // CR LF
+    bool m_afterCr = false;
 };

@@ -31,6 +31,14 @@ int Modal::Exec(QDialog &dialog)
     return dialog.exec();
 }
 
+int Modal::Show(QDialog &dialog)
+{
+    if (answerer())
+        return answerer()(dialog);
+    dialog.show();
+    return QDialog::Accepted;
+}
+
 void Modal::SetAnswerer(Answerer answer)
 {
     answerer() = std::move(answer);

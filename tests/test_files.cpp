@@ -3,6 +3,7 @@
 #include "frame/main2.h"
 #include "platform/file_exists.h"
 #include "platform/platform_error.h"
+#include "platform/progress_window.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
@@ -15,6 +16,8 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -22,6 +25,49 @@ namespace {
 
 const QString Opened = QStringLiteral("File Opened\rClick OK to continue.");
 const QString Saved = QStringLiteral("File Saved\rClick OK to continue.");
+
+// Lone CR and lone LF become CR LF, as a document file is read.
+QByteArray withCrLf(const QByteArray &bytes)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            text += '\r';
+        text += bytes[i];
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            text += '\n';
+    }
+    return text;
+}
+
+// Mixed line breaks over several of the pieces a file is read in, with a CR LF and a lone CR
+// where one piece ends and the next begins.
+QByteArray manyLines()
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 400 * 1024; ++i)
+        bytes += QByteArray("line ") + QByteArray::number(i) +
+                 (i % 3   ? "\n"
+                  : i % 2 ? "\r"
+                          : "\r\n");
+    bytes[128 * 1024 - 1] = '\r';
+    bytes[128 * 1024] = '\n';
+    bytes[256 * 1024 - 1] = '\r';
+    bytes[256 * 1024] = 'x';
+    return bytes;
+}
+
+// Makes every open and save long work, whose progress window shows at its first piece.
+class AllWorkIsLong {
+public:
+    AllWorkIsLong() { ProgressWindow::SetDelay(std::chrono::milliseconds(0)); }
+    ~AllWorkIsLong() { ProgressWindow::SetDelay(m_delay); }
+    AllWorkIsLong(const AllWorkIsLong &) = delete;
+    AllWorkIsLong &operator=(const AllWorkIsLong &) = delete;
+
+private:
+    std::chrono::milliseconds m_delay = ProgressWindow::Delay();
+};
 
 } // namespace
 
@@ -176,6 +222,12 @@ private Q_SLOTS:
                                        << QByteArray("caf\xe9\r\n\xc0\x80\xff") << false;
         QTest::newRow("valid UTF-8") << QByteArray("caf\xc3\xa9\n\xe2\x82\xac")
                                      << QByteArray("caf\xc3\xa9\r\n\xe2\x82\xac") << true;
+        QTest::newRow("only line breaks")
+            << QByteArray("\n\r\n\r") << QByteArray("\r\n\r\n\r\n") << true;
+        QTest::newRow("many lines in several pieces")
+            << manyLines() << withCrLf(manyLines()) << true;
+        const QByteArray crLf = QByteArray("a line\r\n").repeated(40000);
+        QTest::newRow("CR LF in several pieces") << crLf << crLf << true;
     }
     void bytesSurviveOpenAndSave()
     {
@@ -188,6 +240,12 @@ private Q_SLOTS:
         QVERIFY(child);
         QCOMPARE(child->Memo()->isUtf8(), utf8);
         QCOMPARE(MemoBytes(child), saved);
+        // The engine's index of lines agrees with the text.
+        const int lines = child->Memo()->lines();
+        QCOMPARE(lines, saved.count("\r\n") + 1);
+        const qsizetype lastBreak = saved.lastIndexOf("\r\n");
+        QCOMPARE(child->Memo()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lines - 1),
+                 lastBreak < 0 ? 0 : lastBreak + 2);
 
         Item<QToolButton>(*frame, "SpeedButton2")->click(); // Save, under its own name
         QCOMPARE(ReadBytes(name), saved);
@@ -342,6 +400,113 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(target), permissions);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::System),
                  (QStringList{QStringLiteral("link.txt"), QStringLiteral("target.txt")}));
+    }
+
+    void longWorkShowsItsProgressAndEndsAsUsual()
+    {
+        ScriptedDialogs dialogs;
+        const AllWorkIsLong allLong;
+        const QString file = fixture(QStringLiteral("long.txt"), manyLines());
+        TChildForm *child = browse(dialogs, file);
+        QVERIFY(child);
+        QCOMPARE(MemoBytes(child), withCrLf(manyLines()));
+        QCOMPARE(child->WindowLabel(), QStringLiteral("1:") + file);
+        QCOMPARE(Recent(*frame).recentFiles(), QStringList{file});
+
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+        QCOMPARE(ReadBytes(file), withCrLf(manyLines()));
+        QCOMPARE(dialogs.progressWindows(), (QStringList{QStringLiteral("Opening ") + file,
+                                                         QStringLiteral("Saving ") + file}));
+        QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved}));
+        for (const auto &shown : dialogs.shown) {
+            if (shown.kind == ScriptedDialogs::Kind::Progress)
+                QCOMPARE(shown.title, QStringLiteral("Corvane"));
+        }
+    }
+
+    void cancellingALongOpenLeavesNothing()
+    {
+        ScriptedDialogs dialogs;
+        Item(*frame, "New1")->trigger();
+        const AllWorkIsLong allLong;
+        const QString file = fixture(QStringLiteral("a.txt"), manyLines());
+        dialogs.cancelProgress();
+        dialogs.chooseFile(file);
+        Item(*frame, "Browse1")->trigger();
+
+        QCOMPARE(dialogs.progressWindows(), QStringList{QStringLiteral("Opening ") + file});
+        QVERIFY(dialogs.messages().isEmpty());
+        QVERIFY(dialogs.errors().isEmpty());
+        QCOMPARE(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().size(), 1);
+        QCOMPARE(Documents(*frame).windowList(), QStringList{QStringLiteral("1:untitled1")});
+        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().last()->text(), QStringLiteral("1:untitled1"));
+        QVERIFY(Recent(*frame).recentFiles().isEmpty());
+        Item(*frame, "New1")->trigger(); // numbered as if nothing had happened
+        QCOMPARE(frame->ActiveMDIChild()->WindowLabel(), QStringLiteral("2:untitled2"));
+    }
+
+    void cancellingALongSaveLeavesTheOldFile()
+    {
+        ScriptedDialogs dialogs;
+        const QString file = fixture(QStringLiteral("keep.txt"), "old bytes");
+        TChildForm *child = browse(dialogs, file);
+        QTest::keyClicks(child->Memo(), QStringLiteral("new "));
+        Item(*frame, "New1")->trigger();
+        TChildForm *untitled = frame->ActiveMDIChild();
+        QTest::keyClicks(untitled->Memo(), QStringLiteral("text"));
+        const QStringList recent = Recent(*frame).recentFiles();
+        const auto listing = [&] {
+            return QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        };
+        const QStringList before = listing();
+        const AllWorkIsLong allLong;
+
+        // Save under its own name, Save with a name chosen, and Save-as: each cancelled.
+        Item<QMdiArea>(*frame, "ClientArea")->setActiveSubWindow(child);
+        dialogs.cancelProgress();
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+        Item<QMdiArea>(*frame, "ClientArea")->setActiveSubWindow(untitled);
+        dialogs.chooseFile(path(QStringLiteral("new.txt")));
+        dialogs.cancelProgress();
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+        dialogs.chooseFile(path(QStringLiteral("as.txt")));
+        dialogs.cancelProgress();
+        Item(*frame, "NewFile1")->trigger();
+
+        QCOMPARE(dialogs.progressWindows().size(), 3);
+        QCOMPARE(ReadBytes(file), QByteArray("old bytes"));
+        QCOMPARE(listing(), before);
+        QCOMPARE(child->FileName(), file);
+        QCOMPARE(child->WindowLabel(), QStringLiteral("1:") + file);
+        QCOMPARE(untitled->FileName(), QStringLiteral("untitled1"));
+        QCOMPARE(untitled->WindowLabel(), QStringLiteral("2:untitled1"));
+        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().last()->text(), QStringLiteral("2:untitled1"));
+        QCOMPARE(Recent(*frame).recentFiles(), recent);
+        QCOMPARE(dialogs.messages(), QStringList{Opened});
+        QVERIFY(dialogs.errors().isEmpty());
+    }
+
+    void theRealProgressWindowCancels()
+    {
+        // No answerer: the real window, cancelled with its button as a person would. The timer
+        // fires in the first repaint between pieces, once the window is shown.
+        const AllWorkIsLong allLong;
+        const QString file = fixture(QStringLiteral("real.txt"), manyLines());
+        QString shownText;
+        QPointer<QProgressDialog> shown;
+        QTimer::singleShot(0, [&] {
+            shown = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (shown) {
+                shownText = shown->labelText();
+                shown->findChild<QPushButton *>()->click();
+            }
+        });
+        QString name = file;
+        QVERIFY(!Files(*frame).FileOpen(name));
+        QCOMPARE(shownText, QStringLiteral("Opening ") + file);
+        QVERIFY(shown.isNull()); // and gone with the work
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
+        QVERIFY(Documents(*frame).windowList().isEmpty());
     }
 
     void aFileOverTheCapacityIsRefusedBeforeAnyWindow()

@@ -59,14 +59,21 @@ private Q_SLOTS:
         QCOMPARE(whole.isValidUtf8(), utf8);
 
         // Any split into pieces gives the same: a CR LF or a UTF-8 sequence may straddle two.
-        for (qsizetype pieceSize : {1, 2, 3, 7}) {
+        // The count, made without converting, foretells the text's size and line breaks.
+        for (qsizetype pieceSize : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7),
+                                    qMax<qsizetype>(1, input.size())}) {
             TextNormalizer pieces;
+            LineBreakCount count;
             QByteArray piecewise;
-            for (qsizetype at = 0; at < input.size(); at += pieceSize)
-                pieces.convert(input.constData() + at, qMin(pieceSize, input.size() - at),
-                               piecewise);
+            for (qsizetype at = 0; at < input.size(); at += pieceSize) {
+                const qsizetype size = qMin(pieceSize, input.size() - at);
+                pieces.convert(input.constData() + at, size, piecewise);
+                count.count(input.constData() + at, size);
+            }
             QCOMPARE(piecewise, text);
             QCOMPARE(pieces.isValidUtf8(), utf8);
+            QCOMPARE(input.size() + count.bytesAdded(), text.size());
+            QCOMPARE(count.lineBreaks(), text.count("\r\n"));
         }
     }
 };

@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 
 ScriptedDialogs::ScriptedDialogs()
 {
@@ -33,24 +34,29 @@ void ScriptedDialogs::selectFilter(const QString &filter)
     m_nextFilter = filter;
 }
 
-QStringList ScriptedDialogs::messages() const
+QStringList ScriptedDialogs::textsOf(Kind kind) const
 {
     QStringList texts;
     for (const Shown &box : shown) {
-        if (box.kind == Kind::Message)
+        if (box.kind == kind)
             texts.append(box.text);
     }
     return texts;
 }
 
+QStringList ScriptedDialogs::messages() const
+{
+    return textsOf(Kind::Message);
+}
+
 QStringList ScriptedDialogs::errors() const
 {
-    QStringList texts;
-    for (const Shown &box : shown) {
-        if (box.kind == Kind::Error)
-            texts.append(box.text);
-    }
-    return texts;
+    return textsOf(Kind::Error);
+}
+
+QStringList ScriptedDialogs::progressWindows() const
+{
+    return textsOf(Kind::Progress);
 }
 
 QList<ScriptedDialogs::Shown> ScriptedDialogs::fileDialogs() const
@@ -72,6 +78,10 @@ int ScriptedDialogs::answer(QDialog &dialog)
     if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
         shown.append({Kind::Error, box->text(), box->windowTitle(), {}, box->icon()});
         return QMessageBox::Ok;
+    }
+    if (auto *progress = qobject_cast<QProgressDialog *>(&dialog)) {
+        shown.append({Kind::Progress, progress->labelText(), progress->windowTitle(), {}, {}});
+        return std::exchange(m_cancelProgress, false) ? QDialog::Rejected : QDialog::Accepted;
     }
     if (auto *fileDialog = qobject_cast<QFileDialog *>(&dialog)) {
         auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

@@ -9,7 +9,7 @@
 // records what each one showed. Installed for its lifetime.
 class ScriptedDialogs {
 public:
-    enum class Kind { Message, Error, OpenDialog, SaveDialog, Unexpected };
+    enum class Kind { Message, Error, OpenDialog, SaveDialog, Progress, Unexpected };
 
     struct Shown {
         Kind kind;
@@ -31,6 +31,8 @@ public:
     void cancelFileDialog();
     // Before answering, the next file dialog switches to this filter (as a person would).
     void selectFilter(const QString &filter);
+    // The next progress window is cancelled as soon as it shows; others let the work run.
+    void cancelProgress() { m_cancelProgress = true; }
 
     QList<Shown> shown;
     // Texts of the plain message boxes, in order.
@@ -39,6 +41,8 @@ public:
     QStringList errors() const;
     // File dialogs shown, in order (open and save).
     QList<Shown> fileDialogs() const;
+    // Texts of the progress windows shown, in order.
+    QStringList progressWindows() const;
     // File dialog answers not used yet.
     qsizetype pendingAnswers() const { return m_answers.size(); }
 
@@ -49,6 +53,8 @@ private:
         QString filter;
     };
     int answer(class QDialog &dialog);
+    QStringList textsOf(Kind kind) const;
     QQueue<Answer> m_answers;
     QString m_nextFilter;
+    bool m_cancelProgress = false;
 };
