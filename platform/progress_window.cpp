@@ -1,7 +1,7 @@
 #include "platform/progress_window.h"
 
-#include "platform/title.h"
 #include "platform/modal.h"
+#include "platform/title.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

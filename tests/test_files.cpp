@@ -439,7 +439,8 @@ private Q_SLOTS:
         QVERIFY(dialogs.errors().isEmpty());
         QCOMPARE(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().size(), 1);
         QCOMPARE(Documents(*frame).windowList(), QStringList{QStringLiteral("1:untitled1")});
-        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().last()->text(), QStringLiteral("1:untitled1"));
+        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().last()->text(),
+                 QStringLiteral("1:untitled1"));
         QVERIFY(Recent(*frame).recentFiles().isEmpty());
         Item(*frame, "New1")->trigger(); // numbered as if nothing had happened
         QCOMPARE(frame->ActiveMDIChild()->WindowLabel(), QStringLiteral("2:untitled2"));
@@ -480,7 +481,8 @@ private Q_SLOTS:
         QCOMPARE(child->WindowLabel(), QStringLiteral("1:") + file);
         QCOMPARE(untitled->FileName(), QStringLiteral("untitled1"));
         QCOMPARE(untitled->WindowLabel(), QStringLiteral("2:untitled1"));
-        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().last()->text(), QStringLiteral("2:untitled1"));
+        QCOMPARE(Item<QMenu>(*frame, "Window1")->actions().last()->text(),
+                 QStringLiteral("2:untitled1"));
         QCOMPARE(Recent(*frame).recentFiles(), recent);
         QCOMPARE(dialogs.messages(), QStringList{Opened});
         QVERIFY(dialogs.errors().isEmpty());
