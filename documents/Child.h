@@ -44,7 +44,3 @@ private:
     void MemoMouseUp();
     void Timer1Timer();
 };
-
-// Sets an editor up the way every document's editor is: plain text, Courier New 13 pixels
-// high, no wrapping, CR LF line breaks, UTF-8 until a document says otherwise.
-void ConfigurePlainEditor(QsciScintilla &editor);
