@@ -142,8 +142,8 @@ private Q_SLOTS:
                                 : 1;
                 const long x =
                     memo.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position);
-                // The engine keeps positions as float and reports whole pixels.
-                const long expected = long(float(ends[unit]) + float(x0)) - x0;
+                // The engine reports whole pixels.
+                const long expected = long(ends[unit] + double(x0)) - x0;
                 if (x - x0 != expected)
                     QFAIL(qPrintable(QStringLiteral("line %1 (%2), unit %3 (U+%4): at %5, "
                                                     "QTextLayout says %6")
