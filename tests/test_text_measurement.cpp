@@ -45,7 +45,7 @@ QFont engineFont(QsciScintilla &memo)
     font.setFamily(QString::fromLatin1(family.constData()));
     font.setPointSizeF(
         double(memo.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style)) /
-        QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER);
+        double(QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER));
     const long weight = memo.SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style);
     font.setWeight(QFont::Weight(weight < 0 ? -weight : weight));
     font.setItalic(memo.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style));
