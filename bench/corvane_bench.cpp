@@ -458,6 +458,10 @@ int main(int argc, char *argv[])
         "/load: open over those floors; /plain: QPlainTextEdit over open.\nsave: Corvane's save "
         "(QSaveFile, which syncs to disk). floor: a plain write; synced: a plain write and fsync.\n"
         "caption: one DisplayCounters with the caret at the end. peak RSS: of the process that "
-        "opened the file, and over the file's size.\n");
+        "opened the file, and over the file's size.\n"
+        "unpatched: Debian's QScintilla set up as a document's editor, taking the bytes and "
+        "painting, or one keystroke typed and painted (median of three). engine: the same with "
+        "the project's engine.\nCorvane: its own open, and a keystroke in its document window. "
+        "speed-up: unpatched over Corvane.\n");
     return 0;
 }
