@@ -2,8 +2,9 @@
 // floors they are judged by, in one run, on files it generates itself. Every sample runs in a
 // fresh process, so that no measurement inherits memory another one left mapped. Prints medians,
 // ratios and peak memory. Run it from the build folder:
-//     ./corvane_bench [--quick] [--only "100 MB"]
+//     ./corvane_bench [--quick] [--only "100 MB"] [--no-1gb]
 
+#include "bench/engine_samples.h"
 #include "documents/child.h"
 #include "files/scintilla_loader.h"
 #include "frame/main2.h"
@@ -138,6 +139,9 @@ void writeFloor(const QString &path, const QByteArray &bytes, bool synced)
 // One sample of one measurement, in this fresh process.
 double sample(const QString &kind, const QString &path)
 {
+    double engine = 0;
+    if (EngineSample(kind, path, engine))
+        return engine;
     if (kind == QLatin1String("read"))
         return millisecondsOf([&] { readAll(path); });
 
@@ -211,6 +215,8 @@ double sample(const QString &kind, const QString &path)
     TChildForm *child = openInFrame(frame.window, path);
     if (kind == QLatin1String("rss"))
         return double(peakRssKb());
+    if (kind.startsWith(QLatin1String("key-")))
+        return KeystrokeMilliseconds(*child->Memo(), kind.mid(4));
     const QString saved = path + QStringLiteral(".saved");
     const auto removeSaved = qScopeGuard([&] { QFile::remove(saved); });
     if (kind == QLatin1String("save"))
@@ -243,14 +249,16 @@ double sample(const QString &kind, const QString &path)
     qFatal("unknown measurement %s", qPrintable(kind));
 }
 
-// The median of `repetitions` samples, each taken by a fresh process.
-double median(const QString &kind, const QString &path, int repetitions)
+// The median of `repetitions` samples, each taken by a fresh process: of this program, or of
+// `program` (the one linked against the unpatched engine) when given.
+double median(const QString &kind, const QString &path, int repetitions,
+              const QString &program = QString())
 {
     std::vector<double> samples;
     for (int i = 0; i < repetitions; ++i) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
+        child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
                     {QStringLiteral("--sample"), kind, path});
         child.waitForFinished(-1);
         bool ok = false;
@@ -272,6 +280,89 @@ QString ratio(double value, double floor)
     return value < 0 || floor <= 0 ? QStringLiteral("-") : QString::number(value / floor, 'f', 2);
 }
 
+QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &text,
+                  int copies = 1)
+{
+    const QString path = folder.filePath(QString(name).replace(QLatin1Char(' '), QLatin1Char('_')));
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    for (int i = 0; i < copies; ++i)
+        out.write(text);
+    return path;
+}
+
+QString times(double slow, double fast)
+{
+    return fast <= 0 ? QStringLiteral("-")
+                     : QString::number(slow / fast, 'f', 1) + QLatin1Char('x');
+}
+
+// Long lines, a keystroke in a large file and a 1 GB file: the unpatched engine (Debian's
+// library), the project's engine, both set up as a document's editor, and Corvane itself.
+void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QString &only,
+                            bool gigabyte)
+{
+    const QString unpatched =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/corvane_bench_unpatched");
+    std::printf("\n%-22s %9s %9s %9s %8s\n", "long line / large file", "unpatched", "engine",
+                "Corvane", "speed-up");
+    struct Row {
+        QString label;
+        QString engineKind; // samples of the bare engines
+        QString corvaneKind;
+    };
+    const QList<Row> lineRows = {
+        {QStringLiteral("open and paint"), QStringLiteral("engine-open"), QStringLiteral("open")},
+        {QStringLiteral("key at the end"), QStringLiteral("engine-key-end"),
+         QStringLiteral("key-end")},
+        {QStringLiteral("key at the start"), QStringLiteral("engine-key-start"),
+         QStringLiteral("key-start")},
+    };
+    auto printRow = [&](const QString &name, const Row &row, const QString &path, int n) {
+        const double slow = median(row.engineKind, path, n, unpatched);
+        const double engine = median(row.engineKind, path, n);
+        const double corvane = median(row.corvaneKind, path, n);
+        std::printf("%-22s %9s %9s %9s %8s\n", qPrintable(name + QLatin1Char(' ') + row.label),
+                    qPrintable(ms(slow)), qPrintable(ms(engine)), qPrintable(ms(corvane)),
+                    qPrintable(times(slow, corvane)));
+        std::fflush(stdout);
+    };
+    for (qint64 size : {1 * MB, 5 * MB}) {
+        const QString name = QStringLiteral("%1 MB line").arg(size / MB);
+        if (!name.contains(only))
+            continue;
+        const QString path = writeFile(folder, name, ordinaryText(size, " "));
+        for (const Row &row : lineRows)
+            printRow(name, row, path, 3);
+        QFile::remove(path);
+    }
+    if (quick)
+        return;
+
+    const QByteArray hundred = ordinaryText(100 * MB, "\r\n");
+    const QString name = QStringLiteral("100 MB");
+    double open100 = -1;
+    if (name.contains(only)) {
+        const QString path = writeFile(folder, name, hundred);
+        printRow(name,
+                 {QStringLiteral("key, middle"), QStringLiteral("engine-key-middle"),
+                  QStringLiteral("key-middle")},
+                 path, 3);
+        open100 = median(QStringLiteral("open"), path, 3);
+        QFile::remove(path);
+    }
+    if (!gigabyte || !QStringLiteral("1 GB").contains(only))
+        return;
+    // Ten copies of the 100 MB text: 1,000,000,000 bytes of ordinary CR LF lines.
+    const QString path = writeFile(folder, QStringLiteral("1 GB"), hundred, 10);
+    const double open = median(QStringLiteral("open"), path, 1);
+    const double rssKb = median(QStringLiteral("rss"), path, 1);
+    std::printf("1 GB open: %.0f ms (%s of the 100 MB open), peak RSS %.0f MB (%.2fx the file)\n",
+                open, qPrintable(times(open, open100)), rssKb / 1024.0,
+                rssKb * 1024.0 / double(10 * hundred.size()));
+    QFile::remove(path);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -291,6 +382,7 @@ int main(int argc, char *argv[])
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     const qsizetype onlyAt = arguments.indexOf(QStringLiteral("--only"));
     const QString only = onlyAt > 0 ? arguments.value(onlyAt + 1) : QString();
+    const bool gigabyte = !arguments.contains(QStringLiteral("--no-1gb"));
 
     struct Case {
         QString name;
@@ -351,6 +443,8 @@ int main(int argc, char *argv[])
         QFile::remove(path);
     }
 
+    longLinesAndLargeFiles(folder, quick, only, gigabyte);
+
     const QString scratch = folder.filePath(QStringLiteral("names"));
     std::printf("\nrecord in a full recent-files list: %.1f us\n",
                 median(QStringLiteral("record"), scratch, 5));
@@ -366,6 +460,10 @@ int main(int argc, char *argv[])
         "/load: open over those floors; /plain: QPlainTextEdit over open.\nsave: Corvane's save "
         "(QSaveFile, which syncs to disk). floor: a plain write; synced: a plain write and fsync.\n"
         "caption: one DisplayCounters with the caret at the end. peak RSS: of the process that "
-        "opened the file, and over the file's size.\n");
+        "opened the file, and over the file's size.\n"
+        "unpatched: Debian's QScintilla set up as a document's editor, taking the bytes and "
+        "painting, or one keystroke typed and painted (median of three). engine: the same with "
+        "the project's engine.\nCorvane: its own open, and a keystroke in its document window. "
+        "speed-up: unpatched over Corvane.\n");
     return 0;
 }

@@ -1,31 +1,15 @@
 #include "documents/child.h"
 
-#include "documents/plain_keys.h"
+#include "documents/plain_editor.h"
 #include "documents/window_labels.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
 namespace {
-
-QFont memoFont(const QWidget &editor)
-{
-    // Scintilla sizes fonts in points; 13 pixels is what the character height asks for.
-    const qreal points = 13.0 * 72.0 / editor.logicalDpiY();
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(points);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSizeF(points);
-    }
-    return font;
-}
 
 // Characters from `start` to `end`: bytes in an 8-bit document, UTF-8 sequences in a UTF-8 one
 // (counted by their lead bytes, far quicker than the engine's own count on a long line).
@@ -43,22 +27,6 @@ long charactersBetween(const QsciScintilla &memo, long start, long end)
 }
 
 } // namespace
-
-void ConfigurePlainEditor(QsciScintilla &editor)
-{
-    editor.setUtf8(true);
-    editor.setEolMode(QsciScintilla::EolWindows);
-    editor.setWrapMode(QsciScintilla::WrapNone);
-    editor.setFont(memoFont(editor));
-    editor.setMargins(0);
-    // Both scroll bars; the horizontal one follows the longest line seen.
-    editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
-    editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
-    editor.SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
-    MakePlainKeys(editor);
-}
 
 TChildForm::TChildForm(QWidget *parent)
     : QMdiSubWindow(parent)

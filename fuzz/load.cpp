@@ -3,7 +3,7 @@
 // file is exactly those bytes; the document is shown as UTF-8 exactly when the file is valid
 // UTF-8 (checked against Qt's own validator).
 
-#include "documents/child.h"
+#include "documents/plain_editor.h"
 #include "files/text_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/application.h"
