@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds Corvane with everything the tests need, then runs every test headless:
 # the Qt Test suites and the end-to-end tests, then the stress and text measurement tests built
-# with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and a bounded run of each fuzzer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
