@@ -116,16 +116,12 @@ void FileCommands::FileSave()
     TChildForm *w = m_documents.ActiveMDIChild();
     if (!w)
         return;
-    QString name;
-    if (w->Untitled()) {
-        if (!Save_File(name))
-            return;
+    // An untitled document is saved under a name the dialog asks for, and takes that name.
+    QString name = w->Untitled() ? QString() : w->FileName();
+    if (!Save_File(name))
+        return;
+    if (w->Untitled())
         m_documents.Change_filename(w, name);
-    } else {
-        name = w->FileName();
-        if (!Save_File(name))
-            return;
-    }
     emit Record(name);
 }
 
