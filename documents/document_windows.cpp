@@ -4,6 +4,7 @@
 #include "documents/window_labels.h"
 #include "documents/window_placement.h"
 #include "platform/application.h"
+#include "platform/default_placement.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -49,8 +50,11 @@ TChildForm *DocumentWindows::CreateChild()
     auto *child = new TChildForm;
     const qsizetype openBefore = m_clientArea.subWindowList().size();
     m_clientArea.addSubWindow(child);
-    child->move(StaggeredPosition(
-        openBefore, child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child)));
+    const QPoint staggered = StaggeredPosition(
+        openBefore, child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child));
+    // All of a new window is in view, however small the frame.
+    child->setGeometry(DefaultDocumentGeometry(staggered, child->size(), child->minimumSizeHint(),
+                                               m_clientArea.viewport()->size()));
     child->show();
     m_clientArea.setActiveSubWindow(child);
     connect(child, &TChildForm::Closed, this, &DocumentWindows::MdiFormClosed);

@@ -5,6 +5,7 @@
 #include "files/file_commands.h"
 #include "frame/window_arrangement.h"
 #include "platform/application.h"
+#include "platform/default_placement.h"
 #include "recent/recent_files_menus.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +39,9 @@ TMainForm2::TMainForm2(QWidget *parent)
     setWindowTitle(QStringLiteral("Tollbrook"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.png")));
     resize(403, 310);
+    // The designed size only: left to the window system, the frame takes its place and size at
+    // its first show (setVisible), unless the caller gives it one first.
+    setAttribute(Qt::WA_Resized, false);
 
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
@@ -160,6 +165,19 @@ void TMainForm2::createParts()
 TChildForm *TMainForm2::ActiveMDIChild() const
 {
     return m_documents->ActiveMDIChild();
+}
+
+void TMainForm2::setVisible(bool visible)
+{
+    if (visible && !PlacedAtFirstShow) {
+        PlacedAtFirstShow = true;
+        if (!testAttribute(Qt::WA_Resized) && !testAttribute(Qt::WA_Moved)) {
+            const QRect place = DefaultFrameGeometry(screen()->availableGeometry());
+            move(place.topLeft()); // a top-level window's move places its frame, title bar and all
+            resize(place.size());
+        }
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void TMainForm2::FormCreate()

@@ -25,6 +25,8 @@ public:
     // The document window the frame holds current, or null.
     TChildForm *ActiveMDIChild() const;
 
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -68,5 +70,6 @@ private:
     FileCommands *m_files;
     RecentFilesMenus *m_recent;
 
-    bool StoreHasFailed = false; // a close of this run could not store the recent-files list
+    bool PlacedAtFirstShow = false; // the window system's default place and size were taken
+    bool StoreHasFailed = false;    // a close of this run could not store the recent-files list
 };

@@ -1,5 +1,6 @@
 #include "platform/error_report.h"
 
+#include "platform/box_frame.h"
 #include "platform/modal.h"
 #include "platform/title.h"
 
@@ -17,5 +18,6 @@ void ShowErrorReport(const QString &message)
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorReportText(message),
                     QMessageBox::Ok, Modal::Owner());
     box.setTextFormat(Qt::PlainText);
+    GiveOnlyACloseButton(box);
     Modal::Exec(box);
 }

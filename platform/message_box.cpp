@@ -1,15 +1,19 @@
 #include "platform/message_box.h"
 
+#include "platform/box_frame.h"
 #include "platform/modal.h"
 #include "platform/title.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +34,29 @@ QRect screenArea(const QWidget *widget)
 
 } // namespace
 
+QStringList LaidOutLines(const QString &text, const QFont &font, int limit, int &widest)
+{
+    QStringList lines;
+    widest = 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(limit);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+            widest = std::max(
+                widest, std::min(limit, static_cast<int>(std::ceil(line.naturalTextWidth())) + 1));
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines.append(QString());
+    }
+    return lines;
+}
+
 MessageBox::MessageBox(const QString &text, QWidget *parent)
     : QDialog(parent)
     , m_text(text)
@@ -37,21 +64,17 @@ MessageBox::MessageBox(const QString &text, QWidget *parent)
 {
     setWindowTitle(ApplicationTitle());
     setModal(true);
+    GiveOnlyACloseButton(*this);
 
     m_label->setTextFormat(Qt::PlainText);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    // As wide as the longest line needs, up to half the screen; longer lines wrap at words.
-    const int widest = [this] {
-        int width = 0;
-        const QFontMetrics metrics(m_label->font());
-        for (const QString &line : m_label->text().split(QLatin1Char('\n')))
-            width = qMax(width, metrics.horizontalAdvance(line));
-        return width + 1;
-    }();
-    const int limit = screenArea(this).width() / 2;
-    m_label->setWordWrap(widest > limit);
-    m_label->setFixedWidth(qMin(widest, limit));
+    // Lines up to half the screen wide, broken by us: a label wraps only at words, and cuts
+    // off a word longer than the line, such as a long file name.
+    int widest = 0;
+    const QStringList lines =
+        LaidOutLines(withLineBreaks(text), m_label->font(), screenArea(this).width() / 2, widest);
+    m_label->setText(lines.join(QLatin1Char('\n')));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(true);
@@ -62,6 +85,11 @@ MessageBox::MessageBox(const QString &text, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
+    // Wide enough for the whole caption and the button, however short the text.
+    const QMargins margins = layout->contentsMargins();
+    m_label->setFixedWidth(
+        std::max({widest, ok->sizeHint().width(),
+                  WidthForCaption(*this, windowTitle()) - margins.left() - margins.right()}));
     layout->addWidget(m_label);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

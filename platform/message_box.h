@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFont;
 class QLabel;
 
 // The program's message box: the text, no icon and one OK button that Enter and Esc both
@@ -25,6 +26,10 @@ private:
     QString m_text;
     QLabel *m_label;
 };
+
+// The text's lines as the box lays them out: broken at word boundaries within limit pixels
+// and, for a word longer than that, wherever it must be. widest is the widest line's width.
+QStringList LaidOutLines(const QString &text, const QFont &font, int limit, int &widest);
 
 // Shows the message box and returns when it is closed.
 void ShowMessage(const QString &text);

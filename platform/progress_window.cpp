@@ -1,5 +1,6 @@
 #include "platform/progress_window.h"
 
+#include "platform/box_frame.h"
 #include "platform/modal.h"
 #include "platform/title.h"
 
@@ -63,6 +64,9 @@ bool ProgressWindow::show()
 {
     m_dialog = new QProgressDialog(m_text, QStringLiteral("Cancel"), 0, Steps, Modal::Owner());
     m_dialog->setWindowTitle(ApplicationTitle());
+    GiveOnlyACloseButton(*m_dialog);
+    // A window of fixed size cannot be maximised by any window manager.
+    m_dialog->setFixedSize(m_dialog->sizeHint());
     // Blocks input to every other window: closing the document being saved, or starting
     // another command, would pull the ground from under the work.
     m_dialog->setWindowModality(Qt::ApplicationModal);

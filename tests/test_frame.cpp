@@ -1,5 +1,6 @@
 #include "documents/child.h"
 #include "frame/main2.h"
+#include "platform/default_placement.h"
 #include "platform/error_report.h"
 #include "platform/platform_error.h"
 #include "tests/support/frame_parts.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -47,6 +49,48 @@ private Q_SLOTS:
         QVERIFY(
             Item<QMdiArea>(frame, "ClientArea")->subWindowList().isEmpty()); // no document at start
         QVERIFY(!frame.windowIcon().isNull());
+    }
+
+    void firstShowTakesTheDefaultPlace_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::newRow("800 by 600") << QRect(0, 0, 800, 600);
+        QTest::newRow("1024 by 768, a panel at the top") << QRect(0, 28, 1024, 740);
+        QTest::newRow("1280 by 1024") << QRect(0, 0, 1280, 1024);
+        QTest::newRow("a second screen, to the right") << QRect(1920, 0, 1920, 1050);
+        QTest::newRow("3840 by 2160 at twice the scale") << QRect(0, 0, 1920, 1080);
+        QTest::newRow("a screen above, odd sizes") << QRect(-7, -1201, 1601, 1199);
+    }
+    void firstShowTakesTheDefaultPlace()
+    {
+        QFETCH(QRect, available);
+        const QRect place = DefaultFrameGeometry(available);
+        // Near the top left, most of the screen, and room for a frame's borders and title bar
+        // (as wide as a large one on any of these screens) without passing the screen's edges.
+        QVERIFY(place.left() >= available.left() && place.top() >= available.top());
+        QVERIFY(place.left() - available.left() <= available.width() / 10);
+        QVERIFY(place.top() - available.top() <= available.height() / 10);
+        QVERIFY(place.width() >= available.width() / 2);
+        QVERIFY(place.height() >= available.height() / 2);
+        QVERIFY(available.contains(place.adjusted(0, 0, 2 * 8, 40 + 8)));
+    }
+
+    void shownFrameIsPlacedOnItsScreen()
+    {
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QRect available = frame.screen()->availableGeometry();
+        QCOMPARE(frame.size(), DefaultFrameGeometry(available).size());
+        QCOMPARE(frame.pos(), DefaultFrameGeometry(available).topLeft());
+        QVERIFY(available.contains(frame.frameGeometry()));
+
+        // A frame its caller sized keeps that size.
+        TMainForm2 sized;
+        sized.resize(600, 500);
+        sized.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sized));
+        QCOMPARE(sized.size(), QSize(600, 500));
     }
 
     void menuBarIsExactlyTheCommandTable()

@@ -3,6 +3,7 @@
 
 #include "documents/child.h"
 #include "frame/main2.h"
+#include "platform/box_frame.h"
 #include "platform/message_box.h"
 #include "platform/platform_error.h"
 #include "tests/support/files.h"
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -78,6 +80,59 @@ private Q_SLOTS:
         QVERIFY(labelWidth <= screenWidth / 2);
         QVERIFY(labelWidth > screenWidth / 4);
         QVERIFY(lines > 1);
+    }
+
+    void boxesShowTheWholeTextAndCaption_data()
+    {
+        const QString longName = QStringLiteral("/home/") +
+                                 QStringLiteral("a-long-folder").repeated(40) +
+                                 QStringLiteral("/notes.txt");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << QStringLiteral("File Saved\rClick OK to continue.");
+        QTest::newRow("a name longer than a line")
+            << QStringLiteral("Cannot find \"%1\"").arg(longName);
+        QTest::newRow("words and a long name")
+            << QStringLiteral("word ").repeated(60) + longName + QStringLiteral(" end");
+    }
+    void boxesShowTheWholeTextAndCaption()
+    {
+        QFETCH(QString, text);
+        QString shown;
+        int labelWidth = 0, widestLine = 0, boxWidth = 0, captionWidth = 0, buttonWidth = 0,
+            screenWidth = 0;
+        Qt::WindowFlags flags;
+        WhenModalShown([&](QWidget *modal) {
+            auto *label = modal->findChild<QLabel *>();
+            shown = label->text();
+            labelWidth = label->contentsRect().width();
+            for (const QString &line : shown.split(QLatin1Char('\n'))) {
+                const QString visible =
+                    QString(line).replace(QRegularExpression(QStringLiteral(" +$")), QString());
+                widestLine = std::max(widestLine, label->fontMetrics().horizontalAdvance(visible));
+            }
+            boxWidth = modal->width();
+            captionWidth = WidthForCaption(*modal, modal->windowTitle());
+            buttonWidth = modal->findChild<QPushButton *>()->width();
+            screenWidth = modal->screen()->availableGeometry().width();
+            flags = modal->windowFlags();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        ShowMessage(text);
+
+        // Every character is shown, in lines the label has room for: the breaks come between
+        // characters and lose none.
+        QString unbroken = shown;
+        unbroken.remove(QLatin1Char('\n'));
+        QString expected = text;
+        expected.remove(QLatin1Char('\r'));
+        QCOMPARE(unbroken, expected);
+        QVERIFY2(widestLine <= labelWidth,
+                 qPrintable(QStringLiteral("%1 > %2").arg(widestLine).arg(labelWidth)));
+        QVERIFY(labelWidth <= screenWidth / 2);
+        QVERIFY(boxWidth >= captionWidth);
+        QVERIFY(boxWidth >= buttonWidth);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     }
 
     void errorReportIsARealStopBox()

@@ -5,6 +5,7 @@
 #include "tests/support/test_main.h"
 
 #include <QMdiArea>
+#include <QStyle>
 
 #include <memory>
 
@@ -79,6 +80,48 @@ private Q_SLOTS:
         QCOMPARE(StaggeredPosition(0, 20), QPoint(0, 0));
         QCOMPARE(StaggeredPosition(3, 20), QPoint(60, 60));
         QCOMPARE(StaggeredPosition(8, 20), QPoint(0, 0));
+    }
+
+    void newWindowsAreWhollyInTheClientArea_data()
+    {
+        QTest::addColumn<QSize>("frameSize");
+        // How many of ten new windows find no room at their staggered place.
+        QTest::addColumn<QString>("takingTheWholeArea");
+        QTest::newRow("roomy") << QSize(1000, 800) << QStringLiteral("none");
+        QTest::newRow("as the tests' frame") << QSize(600, 500) << QStringLiteral("none");
+        QTest::newRow("resized small") << QSize(320, 260) << QStringLiteral("some");
+        QTest::newRow("smaller than a window") << QSize(120, 90) << QStringLiteral("all");
+    }
+    void newWindowsAreWhollyInTheClientArea()
+    {
+        QFETCH(QSize, frameSize);
+        QFETCH(QString, takingTheWholeArea);
+        auto frame = std::make_unique<TMainForm2>();
+        frame->resize(frameSize);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        const QRect client = Item<QMdiArea>(*frame, "ClientArea")->viewport()->rect();
+        const QSize designed(435, 300);
+
+        int wholeArea = 0;
+        for (int opened = 0; opened < 10; ++opened) {
+            TChildForm *window = newDocument(*frame);
+            const QString which = QStringLiteral("window %1").arg(opened + 1);
+            const QPoint staggered = StaggeredPosition(
+                opened, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+            const QSize room =
+                designed.boundedTo(client.size() - QSize(staggered.x(), staggered.y()));
+            const QRect expected = room.expandedTo(window->minimumSizeHint()) == room
+                                       ? QRect(staggered, room)
+                                       : client;
+            QCOMPARE(window->geometry(), expected);
+            QVERIFY2(client.contains(window->geometry()), qPrintable(which));
+            wholeArea += expected == client;
+        }
+        QCOMPARE(wholeArea == 0    ? QStringLiteral("none")
+                 : wholeArea == 10 ? QStringLiteral("all")
+                                   : QStringLiteral("some"),
+                 takingTheWholeArea);
     }
 
     void tilePutsWindowsOneAboveTheOtherFullWidth()
