@@ -5,12 +5,7 @@ source "$(dirname "$0")/lib.sh"
 start_corvane "$1"
 printf 'text\n' >"$work/doc.txt"
 
-keys alt+f o b
-settle 1
-keys ctrl+a
-type_text "$work/doc.txt"
-keys Return
-settle 1
+browse_open "$work/doc.txt"
 
 box=$(xdotool search --sync --onlyvisible --name '^Corvane$' | head -n 1)
 [[ -n "$box" ]] || fail "no File Opened box"

@@ -20,12 +20,7 @@ keys Return # File Saved
 [[ "$(cat "$work/one.txt")" == "hello from untitled" ]] || fail "one.txt: $(od -c "$work/one.txt")"
 
 # Browse a file.
-keys alt+f o b
-settle 1
-keys ctrl+a
-type_text "$work/two.txt"
-keys Return
-settle 1
+browse_open "$work/two.txt"
 keys Return # File Opened
 
 # Reopen one.txt from File > Open: &1 is two.txt, &2 one.txt.

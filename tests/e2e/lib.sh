@@ -67,6 +67,17 @@ type_text() {
     settle
 }
 
+# Opens a file through File > Open > Browse, typing its path into the real dialog; waits
+# ${2:-1} seconds for the open to end (its confirmation box is left to the caller).
+browse_open() {
+    keys alt+f o b
+    settle 1
+    keys ctrl+a
+    type_text "$1"
+    keys Return
+    settle "${2:-1}"
+}
+
 # Clicks tool button n (1 to 7). The buttons sit 4 pixels into the 33-pixel tool bar, right
 # under the menu bar, so a point 40 pixels down hits them whatever the menu bar's height.
 click_speed_button() {

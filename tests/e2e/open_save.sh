@@ -5,12 +5,7 @@ source "$(dirname "$0")/lib.sh"
 start_corvane "$1"
 printf 'line one\nline two\n' >"$work/doc.txt"
 
-keys alt+f o b
-settle 1
-keys ctrl+a
-type_text "$work/doc.txt"
-keys Return
-settle 1
+browse_open "$work/doc.txt"
 keys Return # File Opened
 
 keys ctrl+End
