@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <malloc.h>
 
@@ -134,90 +133,122 @@ LoadedText::~LoadedText()
         m_loader->Release(); // the document goes with it
 }
 
+namespace {
+
+// A file's bytes once read: how many, and their line breaks.
+struct BytesSeen {
+    qint64 size = 0;
+    LineBreakCount lineBreaks;
+
+    bool operator==(const BytesSeen &other) const
+    {
+        return size == other.size && lineBreaks == other.lineBreaks;
+    }
+};
+
+// How often a file that keeps changing while it is read is read again before giving up.
+constexpr int ReadAttempts = 3;
+
+} // namespace
+
 LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress &progress)
 {
     // Only a regular file: opening a named pipe would wait for a writer for ever.
     QFile file(name);
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         cannotOpen(name);
-    const qint64 size = file.size();
-    if (size > capacity) // line breaks only ever grow the text
+    if (file.size() > capacity) // line breaks only ever grow the text
         exceedsCapacity();
 
-    // Counting is far quicker than loading: it gets an eighth of the progress.
-    const auto advance = [&](qint64 counted, qint64 loaded) {
-        return !progress || progress(counted / 8 + loaded - loaded / 8, size);
-    };
-    QByteArray piece(static_cast<qsizetype>(std::min(size, ReadPieceSize)) + 1, Qt::Uninitialized);
-    const auto readPiece = [&] {
-        const qint64 read = file.read(piece.data(), piece.size());
+    // Full pieces whatever size the file reports: files under /proc report none.
+    QByteArray piece(static_cast<qsizetype>(ReadPieceSize), Qt::Uninitialized);
+    const auto readPiece = [&](qint64 most) {
+        const qint64 read = file.read(piece.data(), std::min<qint64>(most, piece.size()));
         if (read < 0)
             cannotOpen(name);
         return read;
     };
 
-    // First the text's size and line breaks once converted: the engine then makes its buffers
-    // once, at their final size. It would otherwise copy the whole text into a buffer a sixth
-    // larger whenever the text outgrew the one it had, taking twice its memory meanwhile.
-    LineBreakCount lineBreaks;
-    qint64 counted = 0;
-    while (const qint64 read = readPiece()) {
-        lineBreaks.count(piece.constData(), read);
-        counted += read;
-        if (!advance(counted, 0))
-            return {};
-    }
-    const qint64 textSize = counted + lineBreaks.bytesAdded();
-    if (textSize > capacity)
-        exceedsCapacity();
-    if (!file.seek(0))
-        cannotOpen(name);
+    for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
+        if (attempt > 0 && !file.seek(0))
+            cannotOpen(name);
+        // Counting is far quicker than loading: it gets an eighth of the progress.
+        const qint64 size = file.size();
+        const auto advance = [&](qint64 counted, qint64 loaded) {
+            return !progress || progress(counted / 8 + loaded - loaded / 8, size);
+        };
 
-    const qint64 lines = lineBreaks.lineBreaks();
-    const qint64 room = std::min(textSize + EditingRoom, capacity);
-    // A text with no lone line break goes to the engine as it was read.
-    const bool convert = textSize != counted;
-    TextNormalizer normalizer;
-    LoadedText loaded;
-    try {
-        // Any editor can make a document; this one is only needed for that.
-        const QsciScintillaBase engine;
-        loaded.m_loader = reinterpret_cast<ILoader *>(engine.SendScintilla(
-            QsciScintillaBase::SCI_CREATELOADER,
-            static_cast<unsigned long>(DocumentFiller::LoaderSize(lines, room)),
-            static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
-        if (!loaded.m_loader)
-            exceedsCapacity();
-        const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
-
-        QByteArray text;
-        qint64 total = 0;
-        qint64 loadedBytes = 0;
-        while (const qint64 read = readPiece()) {
-            const char *data = piece.constData();
-            qint64 length = read;
-            if (convert) {
-                text.resize(0); // keeps its memory: fresh pages cost more than the copy
-                normalizer.convert(piece.constData(), read, text);
-                data = text.constData();
-                length = text.size();
-            } else {
-                normalizer.keep(data, read);
-            }
-            total += length;
-            if (total > capacity)
+        // First the text's size and line breaks once converted: the engine then makes its
+        // buffers once, at their final size. It would otherwise copy the whole text into a
+        // buffer a sixth larger whenever the text outgrew the one it had, taking twice its
+        // memory meanwhile.
+        BytesSeen counted;
+        while (const qint64 read = readPiece(ReadPieceSize)) {
+            counted.lineBreaks.count(piece.constData(), read);
+            counted.size += read;
+            if (counted.size + counted.lineBreaks.bytesAdded() > capacity)
                 exceedsCapacity();
-            filler.add(data, length);
-            loadedBytes += read;
-            if (!advance(counted, loadedBytes))
+            if (!advance(counted.size, 0))
                 return {};
         }
-        filler.finish();
-    } catch (const std::bad_alloc &) {
-        exceedsCapacity();
+        const qint64 textSize = counted.size + counted.lineBreaks.bytesAdded();
+        if (!file.seek(0))
+            cannotOpen(name);
+
+        const qint64 lines = counted.lineBreaks.lineBreaks();
+        const qint64 room = std::min(textSize + EditingRoom, capacity);
+        // A text with no lone line break goes to the engine as it was read.
+        const bool convert = textSize != counted.size;
+        TextNormalizer normalizer;
+        BytesSeen loadedBytes;
+        LoadedText loaded;
+        try {
+            // Any editor can make a document; this one is only needed for that.
+            const QsciScintillaBase engine;
+            loaded.m_loader = reinterpret_cast<ILoader *>(engine.SendScintilla(
+                QsciScintillaBase::SCI_CREATELOADER,
+                static_cast<unsigned long>(DocumentFiller::LoaderSize(lines, room)),
+                static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+            if (!loaded.m_loader)
+                exceedsCapacity();
+            const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
+
+            QByteArray text;
+            qint64 total = 0;
+            // No more than was counted: a file that grows meanwhile is read as it was.
+            while (const qint64 read = readPiece(counted.size - loadedBytes.size)) {
+                const char *data = piece.constData();
+                qint64 length = read;
+                if (convert) {
+                    text.resize(0); // keeps its memory: fresh pages cost more than the copy
+                    normalizer.convert(piece.constData(), read, text);
+                    data = text.constData();
+                    length = text.size();
+                } else {
+                    normalizer.keep(data, read);
+                }
+                loadedBytes.lineBreaks.count(piece.constData(), read);
+                total += length;
+                if (total > capacity)
+                    exceedsCapacity();
+                filler.add(data, length);
+                loadedBytes.size += read;
+                if (!advance(counted.size, loadedBytes.size))
+                    return {};
+            }
+            filler.finish();
+        } catch (const std::bad_alloc &) {
+            exceedsCapacity();
+        }
+        // Bytes that differ from those counted were changed meanwhile: they might hold a lone
+        // line break that would go to the engine unconverted, or be half of one version and
+        // half of another. The file is read again from the start.
+        if (loadedBytes == counted) {
+            loaded.m_utf8 = normalizer.isValidUtf8();
+            return loaded;
+        }
     }
-    loaded.m_utf8 = normalizer.isValidUtf8();
-    return loaded;
+    cannotOpen(name); // it never held still
 }
 
 void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
@@ -236,9 +267,16 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
 
 bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkProgress &progress)
 {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
+    FileReplacement file(name);
+    if (!file.open())
         throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
+    const auto writeError = [&] {
+        if (file.keptCopy().isEmpty())
+            throw PlatformError(QStringLiteral("Stream write error"));
+        throw PlatformError(
+            QStringLiteral("Stream write error. The file's old bytes are kept in %1")
+                .arg(file.keptCopy()));
+    };
 
     // The editor's own buffer, made contiguous, with no copy; written in pieces so that a long
     // save can show its progress and be cancelled. The pointer is taken for each piece, since
@@ -248,17 +286,18 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
         const auto *bytes = static_cast<const char *>(
             memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
         const qint64 pieceSize = std::min(length - written, WritePieceSize);
-        if (!WriteBeforeCommit(file, bytes + written, pieceSize))
-            throw PlatformError(QStringLiteral("Stream write error"));
+        if (!file.write(bytes + written, pieceSize))
+            writeError();
         written += pieceSize;
         if (progress && !progress(written, length)) {
-            file.cancelWriting(); // the temporary file goes with `file`
+            if (!file.cancel())
+                writeError();
             return false;
         }
     }
     if (!file.commit()) {
-        if (file.error() == QFileDevice::WriteError)
-            throw PlatformError(QStringLiteral("Stream write error"));
+        if (file.writeFailed())
+            writeError();
         throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
     }
     return true;

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "documents/capacity_guard.h"
+
 #include <QString>
 
 #include <functional>
-#include <limits>
 
 class ILoader;
 class QsciScintilla;
-
-// The most text a document's editor takes: QScintilla addresses its text with int positions.
-inline constexpr qint64 MemoCapacity = std::numeric_limits<int>::max();
 
 // Told after each piece of a long read or write how much of it is done; false stops the work.
 using WorkProgress = std::function<bool(qint64 done, qint64 total)>;
@@ -46,10 +44,11 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity,
 // valid UTF-8, else one character per byte.
 void ShowLoadedText(QsciScintilla &memo, LoadedText &&text);
 
-// Replaces the file with exactly the editor's bytes, through a temporary file that takes the
-// old one's place only once it is whole. Raises "Cannot create file <name>" when the file cannot
-// be created or replaced and "Stream write error" when the writing fails; the old file then
-// stays as it was. Returns false, the old file untouched and no temporary file left, when
+// Replaces the file with exactly the editor's bytes (see FileReplacement: only a regular file or
+// a new name, and never anything of the old file lost). Raises "Cannot create file <name>" when
+// the file cannot be created or replaced and "Stream write error" when the writing fails; the
+// old file then stays as it was, or if even putting it back failed, the report names where its
+// old bytes are kept. Returns false, the old file untouched and no temporary file left, when
 // `progress` stops it.
 bool WriteTextFile(const QString &name, const QsciScintilla &memo,
                    const WorkProgress &progress = {});
