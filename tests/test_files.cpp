@@ -527,6 +527,29 @@ private Q_SLOTS:
         QVERIFY(dialogs.errors().isEmpty());
     }
 
+    void cancellingASaveInPlacePutsTheOldBytesBack()
+    {
+        ScriptedDialogs dialogs;
+        const QString file = fixture(QStringLiteral("shared.txt"), "old bytes");
+        const QString second = path(QStringLiteral("second.txt")); // written in place, then
+        QVERIFY(::link(QFile::encodeName(file).constData(),
+                       QFile::encodeName(second).constData()) == 0);
+        TChildForm *child = browse(dialogs, file);
+        QTest::keyClicks(child->Memo(), QStringLiteral("new text over the "));
+        const QStringList before =
+            QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const AllWorkIsLong allLong;
+        dialogs.cancelProgress(); // once the first piece is written
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+
+        QCOMPARE(dialogs.progressWindows(), QStringList{QStringLiteral("Saving ") + file});
+        QCOMPARE(ReadBytes(second), QByteArray("old bytes"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
+                 before);
+        QCOMPARE(dialogs.messages(), QStringList{Opened});
+        QVERIFY(dialogs.errors().isEmpty());
+    }
+
     void theRealProgressWindowCancels()
     {
         // No answerer: the real window, cancelled with its button as a person would. The timer
