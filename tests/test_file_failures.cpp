@@ -8,6 +8,7 @@
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
+#include "tests/support/open_and_save.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 
@@ -176,10 +177,7 @@ private Q_SLOTS:
 
         TMainForm2 frame;
         ScriptedDialogs dialogs;
-        dialogs.chooseFile(link);
-        Item(frame, "Browse1")->trigger();
-        QTest::keyClicks(frame.ActiveMDIChild()->Memo(), QStringLiteral("new "));
-        Item<QToolButton>(frame, "SpeedButton2")->click();
+        OpenTypeAndSave(frame, dialogs, link, QStringLiteral("new "));
 
         QVERIFY(dialogs.errors().isEmpty());
         QCOMPARE(dialogs.messages(),

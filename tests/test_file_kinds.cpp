@@ -7,6 +7,7 @@
 #include "frame/main2.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
+#include "tests/support/open_and_save.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 #include <Qsci/qsciscintilla.h>
@@ -179,14 +180,10 @@ private Q_SLOTS:
     {
         const QString file = Fixture(*dir, QStringLiteral("a.txt"), "old");
         const QString other = dir->filePath(QStringLiteral("b.txt"));
-        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()) ==
-                0);
+        QVERIFY(HardLink(file, other));
         TMainForm2 frame;
         ScriptedDialogs dialogs;
-        dialogs.chooseFile(file);
-        Item(frame, "Browse1")->trigger();
-        QTest::keyClicks(frame.ActiveMDIChild()->Memo(), QStringLiteral("new "));
-        Item<QToolButton>(frame, "SpeedButton2")->click();
+        OpenTypeAndSave(frame, dialogs, file, QStringLiteral("new "));
 
         QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved}));
         QCOMPARE(ReadBytes(other), QByteArray("new old"));

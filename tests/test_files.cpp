@@ -416,8 +416,7 @@ private Q_SLOTS:
             old[i] = static_cast<char>('a' + i % 26);
         const QString file = fixture(QStringLiteral("linked.txt"), old);
         QVERIFY(QFile::link(file, path(QStringLiteral("symbolic.txt")))); // not a second name
-        QVERIFY(::link(QFile::encodeName(file).constData(),
-                       QFile::encodeName(path(QStringLiteral("hard.txt"))).constData()) == 0);
+        QVERIFY(HardLink(file, path(QStringLiteral("hard.txt"))));
         QsciScintilla memo;
         const QByteArray text(9 << 20, 'n');
         memo.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
@@ -532,8 +531,7 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         const QString file = fixture(QStringLiteral("shared.txt"), "old bytes");
         const QString second = path(QStringLiteral("second.txt")); // written in place, then
-        QVERIFY(::link(QFile::encodeName(file).constData(),
-                       QFile::encodeName(second).constData()) == 0);
+        QVERIFY(HardLink(file, second));
         TChildForm *child = browse(dialogs, file);
         QTest::keyClicks(child->Memo(), QStringLiteral("new text over the "));
         const QStringList before =
