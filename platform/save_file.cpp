@@ -158,8 +158,9 @@ bool FileReplacement::open()
     // Renaming a new file into place keeps everything only when the file has no other name,
     // no extended attributes (access lists, security labels), and the new file can be given
     // its owner, group and mode.
-    if (opened.st_nlink == 1 && ::flistxattr(fd, nullptr, 0) == 0 &&
-        openNew(folderOf(m_path), 0600)) {
+    const ssize_t attributes = ::flistxattr(fd, nullptr, 0);
+    const bool noAttributes = attributes == 0 || (attributes < 0 && errno == ENOTSUP);
+    if (opened.st_nlink == 1 && noAttributes && openNew(folderOf(m_path), 0600)) {
         struct stat made;
         if (::fchown(m_fd, opened.st_uid, opened.st_gid) == 0 &&
             ::fchmod(m_fd, opened.st_mode & 07777) == 0 && ::fstat(m_fd, &made) == 0 &&

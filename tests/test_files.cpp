@@ -8,6 +8,7 @@
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
+#include "tests/support/open_and_save.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 
@@ -24,6 +25,7 @@
 
 #include <optional>
 
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -405,6 +407,20 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(target), permissions);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::System),
                  (QStringList{QStringLiteral("link.txt"), QStringLiteral("target.txt")}));
+    }
+
+    void extendedAttributesAreKept()
+    {
+        ScriptedDialogs dialogs;
+        const QString file = fixture(QStringLiteral("labelled.txt"), "old");
+        const QByteArray name = QFile::encodeName(file);
+        QVERIFY(::setxattr(name.constData(), "user.corvane", "kept", 4, 0) == 0);
+        OpenTypeAndSave(*frame, dialogs, file, QStringLiteral("new "));
+
+        QCOMPARE(ReadBytes(file), QByteArray("new old"));
+        char value[8] = {};
+        QCOMPARE(::getxattr(name.constData(), "user.corvane", value, sizeof value), ssize_t(4));
+        QCOMPARE(QByteArray(value), QByteArray("kept"));
     }
 
     void aSaveInPlaceThatCannotBeUndoneNamesTheCopyOfTheOldBytes()
