@@ -18,6 +18,8 @@ namespace {
 
 constexpr qint64 ReadPieceSize = 128 << 10;
 constexpr qint64 WritePieceSize = 4 << 20;
+// How often a file that keeps changing while it is read is read again before giving up.
+constexpr int ReadAttempts = 3;
 
 // Room left in a loaded document's buffer past its text. The engine grows a buffer when a text
 // fills it exactly (and needs a byte past the text for SCI_GETCHARACTERPOINTER's terminating
@@ -133,122 +135,108 @@ LoadedText::~LoadedText()
         m_loader->Release(); // the document goes with it
 }
 
-namespace {
-
-// A file's bytes once read: how many, and their line breaks.
-struct BytesSeen {
-    qint64 size = 0;
-    LineBreakCount lineBreaks;
-
-    bool operator==(const BytesSeen &other) const
-    {
-        return size == other.size && lineBreaks == other.lineBreaks;
-    }
-};
-
-// How often a file that keeps changing while it is read is read again before giving up.
-constexpr int ReadAttempts = 3;
-
-} // namespace
-
 LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress &progress)
+{
+    return LoadedText::readFile(name, capacity, progress, ReadAttempts);
+}
+
+LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const WorkProgress &progress,
+                                int attempts)
 {
     // Only a regular file: opening a named pipe would wait for a writer for ever.
     QFile file(name);
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         cannotOpen(name);
-    if (file.size() > capacity) // line breaks only ever grow the text
+    const qint64 size = file.size();
+    if (size > capacity) // line breaks only ever grow the text
         exceedsCapacity();
 
+    // Counting is far quicker than loading: it gets an eighth of the progress.
+    const auto advance = [&](qint64 counted, qint64 loaded) {
+        return !progress || progress(counted / 8 + loaded - loaded / 8, size);
+    };
     // Full pieces whatever size the file reports: files under /proc report none.
     QByteArray piece(static_cast<qsizetype>(ReadPieceSize), Qt::Uninitialized);
-    const auto readPiece = [&](qint64 most) {
+    const auto readPiece = [&](qint64 most = ReadPieceSize) {
         const qint64 read = file.read(piece.data(), std::min<qint64>(most, piece.size()));
         if (read < 0)
             cannotOpen(name);
         return read;
     };
 
-    for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
-        if (attempt > 0 && !file.seek(0))
-            cannotOpen(name);
-        // Counting is far quicker than loading: it gets an eighth of the progress.
-        const qint64 size = file.size();
-        const auto advance = [&](qint64 counted, qint64 loaded) {
-            return !progress || progress(counted / 8 + loaded - loaded / 8, size);
-        };
+    // First the text's size and line breaks once converted: the engine then makes its buffers
+    // once, at their final size. It would otherwise copy the whole text into a buffer a sixth
+    // larger whenever the text outgrew the one it had, taking twice its memory meanwhile.
+    LineBreakCount lineBreaks;
+    qint64 counted = 0;
+    while (const qint64 read = readPiece()) {
+        lineBreaks.count(piece.constData(), read);
+        counted += read;
+        if (counted + lineBreaks.bytesAdded() > capacity)
+            exceedsCapacity();
+        if (!advance(counted, 0))
+            return {};
+    }
+    const qint64 textSize = counted + lineBreaks.bytesAdded();
+    if (!file.seek(0))
+        cannotOpen(name);
 
-        // First the text's size and line breaks once converted: the engine then makes its
-        // buffers once, at their final size. It would otherwise copy the whole text into a
-        // buffer a sixth larger whenever the text outgrew the one it had, taking twice its
-        // memory meanwhile.
-        BytesSeen counted;
-        while (const qint64 read = readPiece(ReadPieceSize)) {
-            counted.lineBreaks.count(piece.constData(), read);
-            counted.size += read;
-            if (counted.size + counted.lineBreaks.bytesAdded() > capacity)
+    const qint64 lines = lineBreaks.lineBreaks();
+    const qint64 room = std::min(textSize + EditingRoom, capacity);
+    // A text with no lone line break goes to the engine as it was read.
+    const bool convert = textSize != counted;
+    TextNormalizer normalizer;
+    LineBreakCount loadedBreaks;
+    qint64 loadedBytes = 0;
+    LoadedText loaded;
+    try {
+        // Any editor can make a document; this one is only needed for that.
+        const QsciScintillaBase engine;
+        loaded.m_loader = reinterpret_cast<ILoader *>(engine.SendScintilla(
+            QsciScintillaBase::SCI_CREATELOADER,
+            static_cast<unsigned long>(DocumentFiller::LoaderSize(lines, room)),
+            static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+        if (!loaded.m_loader)
+            exceedsCapacity();
+        const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
+
+        QByteArray text;
+        qint64 total = 0;
+        // No more than was counted: a file that grows meanwhile is read as it was.
+        while (const qint64 read = readPiece(counted - loadedBytes)) {
+            const char *data = piece.constData();
+            qint64 length = read;
+            if (convert) {
+                text.resize(0); // keeps its memory: fresh pages cost more than the copy
+                normalizer.convert(piece.constData(), read, text);
+                data = text.constData();
+                length = text.size();
+            } else {
+                normalizer.keep(data, read);
+            }
+            loadedBreaks.count(piece.constData(), read);
+            total += length;
+            if (total > capacity)
                 exceedsCapacity();
-            if (!advance(counted.size, 0))
+            filler.add(data, length);
+            loadedBytes += read;
+            if (!advance(counted, loadedBytes))
                 return {};
         }
-        const qint64 textSize = counted.size + counted.lineBreaks.bytesAdded();
-        if (!file.seek(0))
-            cannotOpen(name);
-
-        const qint64 lines = counted.lineBreaks.lineBreaks();
-        const qint64 room = std::min(textSize + EditingRoom, capacity);
-        // A text with no lone line break goes to the engine as it was read.
-        const bool convert = textSize != counted.size;
-        TextNormalizer normalizer;
-        BytesSeen loadedBytes;
-        LoadedText loaded;
-        try {
-            // Any editor can make a document; this one is only needed for that.
-            const QsciScintillaBase engine;
-            loaded.m_loader = reinterpret_cast<ILoader *>(engine.SendScintilla(
-                QsciScintillaBase::SCI_CREATELOADER,
-                static_cast<unsigned long>(DocumentFiller::LoaderSize(lines, room)),
-                static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
-            if (!loaded.m_loader)
-                exceedsCapacity();
-            const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
-
-            QByteArray text;
-            qint64 total = 0;
-            // No more than was counted: a file that grows meanwhile is read as it was.
-            while (const qint64 read = readPiece(counted.size - loadedBytes.size)) {
-                const char *data = piece.constData();
-                qint64 length = read;
-                if (convert) {
-                    text.resize(0); // keeps its memory: fresh pages cost more than the copy
-                    normalizer.convert(piece.constData(), read, text);
-                    data = text.constData();
-                    length = text.size();
-                } else {
-                    normalizer.keep(data, read);
-                }
-                loadedBytes.lineBreaks.count(piece.constData(), read);
-                total += length;
-                if (total > capacity)
-                    exceedsCapacity();
-                filler.add(data, length);
-                loadedBytes.size += read;
-                if (!advance(counted.size, loadedBytes.size))
-                    return {};
-            }
-            filler.finish();
-        } catch (const std::bad_alloc &) {
-            exceedsCapacity();
-        }
-        // Bytes that differ from those counted were changed meanwhile: they might hold a lone
-        // line break that would go to the engine unconverted, or be half of one version and
-        // half of another. The file is read again from the start.
-        if (loadedBytes == counted) {
-            loaded.m_utf8 = normalizer.isValidUtf8();
-            return loaded;
-        }
+        filler.finish();
+    } catch (const std::bad_alloc &) {
+        exceedsCapacity();
     }
-    cannotOpen(name); // it never held still
+    // Bytes other than those counted were changed meanwhile: they may hold a lone line break
+    // that would reach the engine unconverted, or be half of one version and half of another.
+    if (loadedBytes != counted || !(loadedBreaks == lineBreaks)) {
+        loaded = LoadedText(); // its memory goes before the next reading
+        if (attempts <= 1)
+            cannotOpen(name); // it never held still
+        return readFile(name, capacity, progress, attempts - 1);
+    }
+    loaded.m_utf8 = normalizer.isValidUtf8();
+    return loaded;
 }
 
 void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)

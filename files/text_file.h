@@ -29,6 +29,9 @@ public:
 private:
     friend LoadedText ReadTextFile(const QString &, qint64, const WorkProgress &);
     friend void ShowLoadedText(QsciScintilla &, LoadedText &&);
+    // Reads again from the start, up to `attempts` times, while the file changes under it.
+    static LoadedText readFile(const QString &name, qint64 capacity, const WorkProgress &progress,
+                               int attempts);
     ILoader *m_loader = nullptr; // the document, filled and not yet shown
     bool m_utf8 = true;
 };
@@ -36,7 +39,9 @@ private:
 // Reads the whole file into a new editor document: lone CR and lone LF become CR LF, every
 // other byte stays. Raises "Cannot open file <name>" when the file cannot be read or is not a
 // regular file, and "Text exceeds memo capacity" when its text would pass `capacity` bytes.
-// When `progress` stops it, returns a text that wasStopped().
+// A file whose bytes change between the counting and the loading is read again; one that never
+// holds still raises "Cannot open file <name>". When `progress` stops it, returns a text that
+// wasStopped().
 LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity,
                         const WorkProgress &progress = {});
 
