@@ -48,8 +48,7 @@ bool CapacityGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::Drop:
-        m_deletedAt = -1;
-        m_deleted.clear();
+        forgetDeletion();
         break;
     default:
         break;
@@ -64,15 +63,17 @@ void CapacityGuard::modified(int position, int type, const char *text, int lengt
         // Kept only until the events of the moment are over.
         m_deletedAt = text ? position : -1;
         m_deleted = QByteArray(text, text ? length : 0);
-        QTimer::singleShot(0, this, [this] {
-            m_deletedAt = -1;
-            m_deleted.clear();
-        });
+        if (!m_forgetDue) {
+            m_forgetDue = true;
+            QTimer::singleShot(0, this, [this] {
+                m_forgetDue = false;
+                forgetDeletion();
+            });
+        }
         return;
     }
     if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) {
-        m_deletedAt = -1;
-        m_deleted.clear();
+        forgetDeletion();
         return;
     }
     if (!(type & QsciScintillaBase::SC_MOD_INSERTCHECK))
@@ -87,6 +88,12 @@ void CapacityGuard::modified(int position, int type, const char *text, int lengt
                          static_cast<unsigned long>(replacing ? m_deleted.size() : 0),
                          replacing ? m_deleted.constData() : "");
     report();
+}
+
+void CapacityGuard::forgetDeletion()
+{
+    m_deletedAt = -1;
+    m_deleted.clear();
 }
 
 void CapacityGuard::report()

@@ -28,6 +28,7 @@ protected:
 
 private:
     void modified(int position, int type, const char *text, int length);
+    void forgetDeletion();
     void report();
 
     QsciScintilla &m_memo;
@@ -35,5 +36,6 @@ private:
     // replaces the selection by deleting it first.
     QByteArray m_deleted;
     qint64 m_deletedAt = -1;
+    bool m_forgetDue = false;
     bool m_reportDue = false;
 };
