@@ -188,6 +188,7 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
     TextNormalizer normalizer;
     LineBreakCount loadedBreaks;
     qint64 loadedBytes = 0;
+    qint64 total = 0; // once converted
     LoadedText loaded;
     try {
         // Any editor can make a document; this one is only needed for that.
@@ -201,7 +202,6 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
         const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
 
         QByteArray text;
-        qint64 total = 0;
         // No more than was counted: a file that grows meanwhile is read as it was.
         while (const qint64 read = readPiece(counted - loadedBytes)) {
             const char *data = piece.constData();
@@ -213,8 +213,8 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
                 length = text.size();
             } else {
                 normalizer.keep(data, read);
+                loadedBreaks.count(data, read);
             }
-            loadedBreaks.count(piece.constData(), read);
             total += length;
             if (total > capacity)
                 exceedsCapacity();
@@ -229,7 +229,10 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
     }
     // Bytes other than those counted were changed meanwhile: they may hold a lone line break
     // that would reach the engine unconverted, or be half of one version and half of another.
-    if (loadedBytes != counted || !(loadedBreaks == lineBreaks)) {
+    // Converted bytes show it in their size; unconverted ones are counted as they go by.
+    const bool changed =
+        loadedBytes != counted || (convert ? total != textSize : !(loadedBreaks == lineBreaks));
+    if (changed) {
         loaded = LoadedText(); // its memory goes before the next reading
         if (attempts <= 1)
             cannotOpen(name); // it never held still
