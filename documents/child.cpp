@@ -1,5 +1,6 @@
 #include "documents/child.h"
 
+#include "documents/capacity_guard.h"
 #include "documents/plain_editor.h"
 #include "documents/window_labels.h"
 
@@ -35,6 +36,7 @@ TChildForm::TChildForm(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     ConfigurePlainEditor(*m_memo);
+    new CapacityGuard(*m_memo);
     setWidget(m_memo);
     setFocusProxy(m_memo);
     setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.png")));

@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <malloc.h>
 
@@ -19,6 +18,8 @@ namespace {
 
 constexpr qint64 ReadPieceSize = 128 << 10;
 constexpr qint64 WritePieceSize = 4 << 20;
+// How often a file that keeps changing while it is read is read again before giving up.
+constexpr int ReadAttempts = 3;
 
 // Room left in a loaded document's buffer past its text. The engine grows a buffer when a text
 // fills it exactly (and needs a byte past the text for SCI_GETCHARACTERPOINTER's terminating
@@ -136,6 +137,12 @@ LoadedText::~LoadedText()
 
 LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress &progress)
 {
+    return LoadedText::readFile(name, capacity, progress, ReadAttempts);
+}
+
+LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const WorkProgress &progress,
+                                int attempts)
+{
     // Only a regular file: opening a named pipe would wait for a writer for ever.
     QFile file(name);
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
@@ -148,9 +155,10 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
     const auto advance = [&](qint64 counted, qint64 loaded) {
         return !progress || progress(counted / 8 + loaded - loaded / 8, size);
     };
-    QByteArray piece(static_cast<qsizetype>(std::min(size, ReadPieceSize)) + 1, Qt::Uninitialized);
-    const auto readPiece = [&] {
-        const qint64 read = file.read(piece.data(), piece.size());
+    // Full pieces whatever size the file reports: files under /proc report none.
+    QByteArray piece(static_cast<qsizetype>(ReadPieceSize), Qt::Uninitialized);
+    const auto readPiece = [&](qint64 most = ReadPieceSize) {
+        const qint64 read = file.read(piece.data(), std::min<qint64>(most, piece.size()));
         if (read < 0)
             cannotOpen(name);
         return read;
@@ -164,12 +172,12 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
     while (const qint64 read = readPiece()) {
         lineBreaks.count(piece.constData(), read);
         counted += read;
+        if (counted + lineBreaks.bytesAdded() > capacity)
+            exceedsCapacity();
         if (!advance(counted, 0))
             return {};
     }
     const qint64 textSize = counted + lineBreaks.bytesAdded();
-    if (textSize > capacity)
-        exceedsCapacity();
     if (!file.seek(0))
         cannotOpen(name);
 
@@ -178,6 +186,9 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
     // A text with no lone line break goes to the engine as it was read.
     const bool convert = textSize != counted;
     TextNormalizer normalizer;
+    LineBreakCount loadedBreaks;
+    qint64 loadedBytes = 0;
+    qint64 total = 0; // once converted
     LoadedText loaded;
     try {
         // Any editor can make a document; this one is only needed for that.
@@ -191,9 +202,8 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
         const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
 
         QByteArray text;
-        qint64 total = 0;
-        qint64 loadedBytes = 0;
-        while (const qint64 read = readPiece()) {
+        // No more than was counted: a file that grows meanwhile is read as it was.
+        while (const qint64 read = readPiece(counted - loadedBytes)) {
             const char *data = piece.constData();
             qint64 length = read;
             if (convert) {
@@ -203,6 +213,7 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
                 length = text.size();
             } else {
                 normalizer.keep(data, read);
+                loadedBreaks.count(data, read);
             }
             total += length;
             if (total > capacity)
@@ -215,6 +226,17 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
         filler.finish();
     } catch (const std::bad_alloc &) {
         exceedsCapacity();
+    }
+    // Bytes other than those counted were changed meanwhile: they may hold a lone line break
+    // that would reach the engine unconverted, or be half of one version and half of another.
+    // Converted bytes show it in their size; unconverted ones are counted as they go by.
+    const bool changed =
+        loadedBytes != counted || (convert ? total != textSize : !(loadedBreaks == lineBreaks));
+    if (changed) {
+        loaded = LoadedText(); // its memory goes before the next reading
+        if (attempts <= 1)
+            cannotOpen(name); // it never held still
+        return readFile(name, capacity, progress, attempts - 1);
     }
     loaded.m_utf8 = normalizer.isValidUtf8();
     return loaded;
@@ -236,9 +258,16 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
 
 bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkProgress &progress)
 {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
+    FileReplacement file(name);
+    if (!file.open())
         throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
+    const auto writeError = [&] {
+        if (file.keptCopy().isEmpty())
+            throw PlatformError(QStringLiteral("Stream write error"));
+        throw PlatformError(
+            QStringLiteral("Stream write error. The file's old bytes are kept in %1")
+                .arg(file.keptCopy()));
+    };
 
     // The editor's own buffer, made contiguous, with no copy; written in pieces so that a long
     // save can show its progress and be cancelled. The pointer is taken for each piece, since
@@ -248,17 +277,18 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
         const auto *bytes = static_cast<const char *>(
             memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
         const qint64 pieceSize = std::min(length - written, WritePieceSize);
-        if (!WriteBeforeCommit(file, bytes + written, pieceSize))
-            throw PlatformError(QStringLiteral("Stream write error"));
+        if (!file.write(bytes + written, pieceSize))
+            writeError();
         written += pieceSize;
         if (progress && !progress(written, length)) {
-            file.cancelWriting(); // the temporary file goes with `file`
+            if (!file.cancel())
+                writeError();
             return false;
         }
     }
     if (!file.commit()) {
-        if (file.error() == QFileDevice::WriteError)
-            throw PlatformError(QStringLiteral("Stream write error"));
+        if (file.writeFailed())
+            writeError();
         throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
     }
     return true;

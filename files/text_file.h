@@ -1,15 +1,13 @@
 #pragma once
 
+#include "documents/capacity_guard.h"
+
 #include <QString>
 
 #include <functional>
-#include <limits>
 
 class ILoader;
 class QsciScintilla;
-
-// The most text a document's editor takes: QScintilla addresses its text with int positions.
-inline constexpr qint64 MemoCapacity = std::numeric_limits<int>::max();
 
 // Told after each piece of a long read or write how much of it is done; false stops the work.
 using WorkProgress = std::function<bool(qint64 done, qint64 total)>;
@@ -31,6 +29,9 @@ public:
 private:
     friend LoadedText ReadTextFile(const QString &, qint64, const WorkProgress &);
     friend void ShowLoadedText(QsciScintilla &, LoadedText &&);
+    // Reads again from the start, up to `attempts` times, while the file changes under it.
+    static LoadedText readFile(const QString &name, qint64 capacity, const WorkProgress &progress,
+                               int attempts);
     ILoader *m_loader = nullptr; // the document, filled and not yet shown
     bool m_utf8 = true;
 };
@@ -38,7 +39,9 @@ private:
 // Reads the whole file into a new editor document: lone CR and lone LF become CR LF, every
 // other byte stays. Raises "Cannot open file <name>" when the file cannot be read or is not a
 // regular file, and "Text exceeds memo capacity" when its text would pass `capacity` bytes.
-// When `progress` stops it, returns a text that wasStopped().
+// A file whose bytes change between the counting and the loading is read again; one that never
+// holds still raises "Cannot open file <name>". When `progress` stops it, returns a text that
+// wasStopped().
 LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity,
                         const WorkProgress &progress = {});
 
@@ -46,10 +49,11 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity,
 // valid UTF-8, else one character per byte.
 void ShowLoadedText(QsciScintilla &memo, LoadedText &&text);
 
-// Replaces the file with exactly the editor's bytes, through a temporary file that takes the
-// old one's place only once it is whole. Raises "Cannot create file <name>" when the file cannot
-// be created or replaced and "Stream write error" when the writing fails; the old file then
-// stays as it was. Returns false, the old file untouched and no temporary file left, when
+// Replaces the file with exactly the editor's bytes (see FileReplacement: only a regular file or
+// a new name, and never anything of the old file lost). Raises "Cannot create file <name>" when
+// the file cannot be created or replaced and "Stream write error" when the writing fails; the
+// old file then stays as it was, or if even putting it back failed, the report names where its
+// old bytes are kept. Returns false, the old file untouched and no temporary file left, when
 // `progress` stops it.
 bool WriteTextFile(const QString &name, const QsciScintilla &memo,
                    const WorkProgress &progress = {});

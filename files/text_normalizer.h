@@ -34,6 +34,11 @@ public:
     qint64 lineBreaks() const { return m_crs + m_lfs - m_pairs; }
     qint64 bytesAdded() const { return m_crs + m_lfs - 2 * m_pairs; }
 
+    bool operator==(const LineBreakCount &other) const
+    {
+        return m_crs == other.m_crs && m_lfs == other.m_lfs && m_pairs == other.m_pairs;
+    }
+
 private:
     qint64 m_crs = 0;
     qint64 m_lfs = 0;

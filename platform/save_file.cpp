@@ -1,6 +1,16 @@
 #include "platform/save_file.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 bool WriteBeforeCommit(QSaveFile &file, const char *data, qint64 size)
 {
@@ -8,4 +18,274 @@ bool WriteBeforeCommit(QSaveFile &file, const char *data, qint64 size)
         return true;
     file.cancelWriting();
     return false;
+}
+
+namespace {
+
+constexpr qint64 CopyPieceSize = 1 << 20;
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray baseNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The file a name stands for, its symbolic links followed, whether or not it exists. False
+// when the links go round in a circle or cannot be read.
+bool followLinks(const QByteArray &name, QByteArray &path)
+{
+    path = name;
+    for (int hops = 0; hops <= 40; ++hops) { // the kernel's own limit
+        struct stat entry;
+        if (::lstat(path.constData(), &entry) != 0)
+            return errno == ENOENT;
+        if (!S_ISLNK(entry.st_mode))
+            return true;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
+        if (length <= 0 || length >= target.size())
+            return false;
+        target.truncate(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    return false;
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies the first `size` bytes of one file over the start of another.
+bool copyBytes(int from, int to, qint64 size)
+{
+    QByteArray piece(static_cast<qsizetype>(std::min(size, CopyPieceSize)), Qt::Uninitialized);
+    for (qint64 done = 0; done < size;) {
+        const ssize_t read =
+            ::pread(from, piece.data(),
+                    static_cast<size_t>(std::min<qint64>(size - done, piece.size())), done);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        for (ssize_t put = 0; put < read;) {
+            const ssize_t written =
+                ::pwrite(to, piece.constData() + put, static_cast<size_t>(read - put), done + put);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            put += written;
+        }
+        done += read;
+    }
+    return true;
+}
+
+// Makes a new file of a name no other has, `prefix` followed by random letters.
+int createUnique(const QByteArray &prefix, const char *suffix, mode_t mode, QByteArray &path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void closeFd(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+FileReplacement::FileReplacement(const QString &name)
+    : m_path(QFile::encodeName(name))
+{
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (m_fd >= 0)
+        cancel();
+}
+
+bool FileReplacement::open()
+{
+    const QByteArray name = m_path;
+    if (name.isEmpty() || !followLinks(name, m_path))
+        return false;
+    struct stat old;
+    if (::stat(m_path.constData(), &old) != 0)
+        return errno == ENOENT && openNew(folderOf(m_path), 0666);
+    // A pipe, a socket or a device is not a file to replace, nor a folder.
+    if (!S_ISREG(old.st_mode))
+        return false;
+
+    // Without waiting, should it have become a pipe meanwhile; read too, for the copy, where
+    // the file allows that.
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(m_path.constData(), O_RDWR | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(m_path.constData(), O_WRONLY | flags);
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_ino != old.st_ino || opened.st_dev != old.st_dev ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        closeFd(fd);
+        return false;
+    }
+
+    // Renaming a new file into place keeps everything only when the file has no other name,
+    // no extended attributes (access lists, security labels), and the new file can be given
+    // its owner, group and mode.
+    const ssize_t attributes = ::flistxattr(fd, nullptr, 0);
+    const bool noAttributes = attributes == 0 || (attributes < 0 && errno == ENOTSUP);
+    if (opened.st_nlink == 1 && noAttributes && openNew(folderOf(m_path), 0600)) {
+        struct stat made;
+        if (::fchown(m_fd, opened.st_uid, opened.st_gid) == 0 &&
+            ::fchmod(m_fd, opened.st_mode & 07777) == 0 && ::fstat(m_fd, &made) == 0 &&
+            made.st_uid == opened.st_uid && made.st_gid == opened.st_gid &&
+            made.st_mode == opened.st_mode) {
+            closeFd(fd);
+            return true;
+        }
+        cancel();
+    }
+
+    // In place, then: the old bytes are kept first, so that a failed write can be undone.
+    if (!keepCopy(fd, opened)) {
+        closeFd(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_inPlace = true;
+    m_oldSize = opened.st_size;
+    m_written = 0;
+    return true;
+}
+
+bool FileReplacement::openNew(const QByteArray &folder, mode_t mode)
+{
+    // Hidden, beside the file, so that the rename stays within one file system.
+    m_fd = createUnique(folder + "/." + baseNameOf(m_path) + '.', "", mode, m_newPath);
+    if (m_fd < 0)
+        m_newPath.clear();
+    m_written = 0;
+    return m_fd >= 0;
+}
+
+bool FileReplacement::keepCopy(int fd, const struct stat &old)
+{
+    // Beside the file where its folder allows, else in the temporary folder. Readable by the
+    // user alone: the file may be private.
+    const QByteArray base = baseNameOf(m_path);
+    const QByteArray places[] = {folderOf(m_path) + "/." + base + '.',
+                                 QFile::encodeName(QDir::tempPath()) + '/' + base + '.'};
+    for (const QByteArray &prefix : places) {
+        m_copyFd = createUnique(prefix, "~", 0600, m_copyPath);
+        if (m_copyFd < 0)
+            continue;
+        if (copyBytes(fd, m_copyFd, old.st_size) && ::fsync(m_copyFd) == 0)
+            return true;
+        ::unlink(m_copyPath.constData());
+        closeFd(m_copyFd);
+    }
+    m_copyPath.clear();
+    return false;
+}
+
+bool FileReplacement::write(const char *data, qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    if (writeAll(m_fd, data, size)) {
+        m_written += size;
+        return true;
+    }
+    m_writeFailed = true;
+    // Whatever part of it did go in counts for the undoing.
+    m_written = std::max<qint64>(m_written, ::lseek(m_fd, 0, SEEK_CUR));
+    cancel();
+    return false;
+}
+
+bool FileReplacement::commit()
+{
+    if (m_fd < 0)
+        return false;
+    if (m_inPlace) {
+        if (::ftruncate(m_fd, m_written) != 0 || ::fsync(m_fd) != 0) {
+            m_writeFailed = true;
+            m_written = std::max(m_written, m_oldSize); // what was cut off goes back too
+            cancel();
+            return false;
+        }
+        ::unlink(m_copyPath.constData());
+        closeAll();
+        return true;
+    }
+    // Whole on the disk before it takes the old file's place.
+    const bool synced = ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    m_writeFailed = !synced || !closed;
+    if (m_writeFailed || ::rename(m_newPath.constData(), m_path.constData()) != 0) {
+        ::unlink(m_newPath.constData());
+        closeAll();
+        return false;
+    }
+    closeAll();
+    return true;
+}
+
+bool FileReplacement::cancel()
+{
+    if (m_fd < 0)
+        return m_keptCopy.isEmpty();
+    if (m_inPlace)
+        return restore();
+    ::unlink(m_newPath.constData());
+    closeAll();
+    return true;
+}
+
+bool FileReplacement::restore()
+{
+    // Only what the writing reached can differ from the old bytes.
+    const bool restored = copyBytes(m_copyFd, m_fd, std::min(m_written, m_oldSize)) &&
+                          ::ftruncate(m_fd, m_oldSize) == 0 && ::fsync(m_fd) == 0;
+    if (restored)
+        ::unlink(m_copyPath.constData());
+    else
+        m_keptCopy = QFile::decodeName(m_copyPath);
+    closeAll();
+    return restored;
+}
+
+void FileReplacement::closeAll()
+{
+    closeFd(m_fd);
+    closeFd(m_copyFd);
+    m_newPath.clear();
+    m_copyPath.clear();
 }

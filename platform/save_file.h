@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+
+#include <sys/types.h>
 
 class QSaveFile;
 
@@ -10,3 +14,51 @@ class QSaveFile;
 // put the short file in place. Returns false, with the temporary file given up, when any byte
 // could not be written.
 bool WriteBeforeCommit(QSaveFile &file, const char *data, qint64 size);
+
+// Replaces a file's bytes so that a failure at any point leaves the old file as it was. Only a
+// regular file (after following symbolic links) or a new name is written. Where renaming a new
+// file into its place keeps everything the old one had (owner, group, mode, its only name, and
+// a folder that allows it), that is how; otherwise the file is written in place, after a copy of
+// its old bytes has been kept, from which a failed write is undone.
+class FileReplacement {
+public:
+    explicit FileReplacement(const QString &name);
+    // An unfinished replacement is given up, as by cancel().
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    // False, with nothing changed, when the name is neither a regular file nor a new name, or
+    // the file cannot be written or replaced.
+    bool open();
+    // Appends bytes to the new content. False when they cannot be written: the old file is
+    // back (or, failing that, see keptCopy()) and the replacement is over.
+    bool write(const char *data, qint64 size);
+    // Puts the new content in place. False as for write(), or when the new file could not take
+    // the old one's place (see writeFailed()).
+    bool commit();
+    // Gives the new content up. False when the old file could not be put back (see keptCopy()).
+    bool cancel();
+
+    // Where the old bytes are kept when a failed write in place could not put them back.
+    const QString &keptCopy() const { return m_keptCopy; }
+    // Whether the last failure was one of writing the bytes, rather than of making the file.
+    bool writeFailed() const { return m_writeFailed; }
+
+private:
+    bool openNew(const QByteArray &folder, mode_t mode);
+    bool keepCopy(int fd, const struct stat &old);
+    bool restore();
+    void closeAll();
+
+    QByteArray m_path;     // the file itself, its links followed
+    QByteArray m_newPath;  // the new file that will be renamed over it
+    QByteArray m_copyPath; // the copy of the old bytes, while writing in place
+    QString m_keptCopy;
+    int m_fd = -1;     // what the new bytes go to
+    int m_copyFd = -1; // the copy of the old bytes
+    qint64 m_written = 0;
+    qint64 m_oldSize = 0;
+    bool m_inPlace = false;
+    bool m_writeFailed = false;
+};

@@ -1,7 +1,9 @@
+#include "documents/capacity_guard.h"
 #include "documents/child.h"
 #include "frame/main2.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -55,6 +57,17 @@ long zoom(const QsciScintilla *memo)
 {
     return memo->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
 }
+
+enum class Edit { Type, Return, PasteKey, PasteMenu };
+
+// Lowers the edit capacity while it lives: the real one takes 2 GiB of text to reach.
+class LowCapacity {
+public:
+    explicit LowCapacity(qint64 bytes) { CapacityGuard::SetCapacity(bytes); }
+    ~LowCapacity() { CapacityGuard::SetCapacity(MemoCapacity); }
+    LowCapacity(const LowCapacity &) = delete;
+    LowCapacity &operator=(const LowCapacity &) = delete;
+};
 
 } // namespace
 
@@ -432,6 +445,70 @@ private Q_SLOTS:
         QCOMPARE(MemoBytes(child), QByteArray());
         QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(MemoBytes(child), QByteArray("\twowo"));
+    }
+
+    void editsStopAtTheCapacity_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("selected"); // bytes selected at the end of the text
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("input"); // typed, or pasted
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray full = "0123456789";
+        const QByteArray nine = "012345678";
+        QTest::newRow("a character past it") << full << 0 << Edit::Type << "x" << full;
+        QTest::newRow("the last byte") << nine << 0 << Edit::Type << "x" << nine + "x";
+        QTest::newRow("a line break of two bytes") << nine << 0 << Edit::Return << "" << nine;
+        QTest::newRow("a character of two bytes") << nine << 0 << Edit::Type << "\u00e9" << nine;
+        QTest::newRow("a longer character over a selection")
+            << full << 1 << Edit::Type << "\u00e9" << full;
+        QTest::newRow("a line break over a selection") << full << 1 << Edit::Return << "" << full;
+        QTest::newRow("a paste over a selection") << full << 2 << Edit::PasteKey << "abc" << full;
+        QTest::newRow("a paste from the menu") << full << 2 << Edit::PasteMenu << "abc" << full;
+        QTest::newRow("a paste that fits")
+            << full << 3 << Edit::PasteMenu << "abc" << QByteArray("0123456abc");
+    }
+    void editsStopAtTheCapacity()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, selected);
+        QFETCH(Edit, edit);
+        QFETCH(QString, input);
+        QFETCH(QByteArray, after);
+        ScriptedDialogs dialogs;
+        TChildForm *child = newDocument();
+        QsciScintilla *memo = child->Memo();
+        memo->setText(QString::fromLatin1(text));
+        memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, text.size() - selected, text.size());
+        if (edit == Edit::PasteKey || edit == Edit::PasteMenu)
+            QGuiApplication::clipboard()->setText(input);
+
+        const LowCapacity low(10);
+        switch (edit) {
+        case Edit::Type:
+            TypeText(memo, input);
+            break;
+        case Edit::Return:
+            QTest::keyClick(memo, Qt::Key_Return);
+            break;
+        case Edit::PasteKey:
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Edit::PasteMenu:
+            Item(*frame, "Paste1")->trigger();
+            break;
+        }
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MemoBytes(child), after);
+        QCOMPARE(dialogs.errors(), after == text
+                                       ? QStringList{QStringLiteral("Text exceeds memo capacity.")}
+                                       : QStringList());
+        // Undo and redo only ever go back to texts that fitted.
+        Item(*frame, "Undo1")->trigger();
+        QVERIFY(MemoBytes(child).size() <= 10);
+        memo->redo();
+        QCOMPARE(MemoBytes(child), after);
     }
 
     void closingRemovesTheClosingWindowsOwnEntry()

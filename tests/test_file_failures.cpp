@@ -8,6 +8,7 @@
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
+#include "tests/support/open_and_save.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 
@@ -33,7 +34,21 @@ bool canCreateIn(const QString &folder)
     return created;
 }
 
-enum class Target { ReadOnlyFile, ReadOnlyFolder, MissingFolder, FolderAsName, WriteFailsPartWay };
+enum class Target {
+    ReadOnlyFile,
+    ReadOnlyFolder,
+    MissingFolder,
+    FolderAsName,
+    WriteFailsPartWay,
+    WriteInPlaceFailsPartWay
+};
+
+// The copies of a file's old bytes that a save in place would keep in the temporary folder.
+QStringList copiesKept(const QString &name)
+{
+    return QDir(QDir::tempPath())
+        .entryList({name + QStringLiteral(".*~")}, QDir::Files | QDir::Hidden | QDir::System);
+}
 
 } // namespace
 
@@ -68,6 +83,8 @@ private Q_SLOTS:
         QTest::newRow("missing folder") << Target::MissingFolder << "Cannot create file %1.";
         QTest::newRow("a folder as the name") << Target::FolderAsName << "Cannot create file %1.";
         QTest::newRow("write fails part way") << Target::WriteFailsPartWay << "Stream write error.";
+        QTest::newRow("write in place fails part way")
+            << Target::WriteInPlaceFailsPartWay << "Stream write error.";
     }
     void saveFailuresChangeNothing()
     {
@@ -75,9 +92,11 @@ private Q_SLOTS:
         QFETCH(QString, report);
         const QString folder = dir->filePath(QStringLiteral("folder"));
         QVERIFY(QDir().mkpath(folder));
-        QString file = folder + QStringLiteral("/doc.txt");
+        const QString original = folder + QStringLiteral("/doc.txt");
+        QString file = original;
         const QByteArray old("old bytes\r\nthat must survive");
         QVERIFY(WriteBytes(file, old));
+        const QStringList copiesBefore = copiesKept(QStringLiteral("doc.txt"));
 
         TMainForm2 frame;
         ScriptedDialogs dialogs;
@@ -87,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(child);
         QTest::keyClicks(child->Memo(), QStringLiteral("new text "));
         const QByteArray bigger = QByteArray(256 * 1024, 'x');
-        if (target == Target::WriteFailsPartWay)
+        if (target == Target::WriteFailsPartWay || target == Target::WriteInPlaceFailsPartWay)
             child->Memo()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, bigger.size(),
                                          bigger.constData());
 
@@ -97,6 +116,13 @@ private Q_SLOTS:
             QVERIFY2(!isWritable(file), "the file must really be read-only");
             break;
         case Target::ReadOnlyFolder:
+            // A new file there: the file already there can be written in place.
+            file = folder + QStringLiteral("/new.txt");
+            child->SetFileName(file);
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY2(!canCreateIn(folder), "the folder must really be read-only");
+            break;
+        case Target::WriteInPlaceFailsPartWay:
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
             QVERIFY2(!canCreateIn(folder), "the folder must really be read-only");
             break;
@@ -117,7 +143,7 @@ private Q_SLOTS:
         const QStringList listing =
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
-        if (target == Target::WriteFailsPartWay) {
+        if (target == Target::WriteFailsPartWay || target == Target::WriteInPlaceFailsPartWay) {
             FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.isSet());
             Item<QToolButton>(frame, "SpeedButton2")->click();
@@ -128,12 +154,41 @@ private Q_SLOTS:
         QCOMPARE(dialogs.errors(), QStringList{report.arg(file)});
         QCOMPARE(dialogs.messages(),
                  QStringList{QStringLiteral("File Opened\rClick OK to continue.")});
-        if (target != Target::FolderAsName && target != Target::MissingFolder)
-            QCOMPARE(ReadBytes(file), old);
+        if (target != Target::FolderAsName)
+            QCOMPARE(ReadBytes(original), old);
+        QCOMPARE(copiesKept(QStringLiteral("doc.txt")), copiesBefore);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), listing);
         QCOMPARE(child->FileName(), nameBefore);
         QCOMPARE(child->WindowLabel(), labelBefore);
         QCOMPARE(Recent(frame).recentFiles(), recentBefore);
+    }
+
+    void aWritableFileInAReadOnlyFolderIsSavedInPlace()
+    {
+        const QString folder = dir->filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/doc.txt");
+        QVERIFY(WriteBytes(file, "old"));
+        const QString link = folder + QStringLiteral("/link.txt");
+        QVERIFY(QFile::link(file, link));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY2(!canCreateIn(folder), "the folder must really be read-only");
+        const QStringList copiesBefore = copiesKept(QStringLiteral("doc.txt"));
+
+        TMainForm2 frame;
+        ScriptedDialogs dialogs;
+        OpenTypeAndSave(frame, dialogs, link, QStringLiteral("new "));
+
+        QVERIFY(dialogs.errors().isEmpty());
+        QCOMPARE(dialogs.messages(),
+                 (QStringList{QStringLiteral("File Opened\rClick OK to continue."),
+                              QStringLiteral("File Saved\rClick OK to continue.")}));
+        QCOMPARE(ReadBytes(file), QByteArray("new old"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
+                 (QStringList{QStringLiteral("."), QStringLiteral(".."), QStringLiteral("doc.txt"),
+                              QStringLiteral("link.txt")}));
+        QCOMPARE(copiesKept(QStringLiteral("doc.txt")), copiesBefore);
+        QCOMPARE(Recent(frame).recentFiles(), QStringList{link});
     }
 
     void failedSaveOfAnUntitledDocumentKeepsItUntitled()

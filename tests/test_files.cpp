@@ -4,9 +4,11 @@
 #include "platform/file_exists.h"
 #include "platform/platform_error.h"
 #include "platform/progress_window.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
+#include "tests/support/open_and_save.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 
@@ -20,6 +22,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <optional>
+
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -402,6 +409,53 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("link.txt"), QStringLiteral("target.txt")}));
     }
 
+    void extendedAttributesAreKept()
+    {
+        ScriptedDialogs dialogs;
+        const QString file = fixture(QStringLiteral("labelled.txt"), "old");
+        const QByteArray name = QFile::encodeName(file);
+        QVERIFY(::setxattr(name.constData(), "user.corvane", "kept", 4, 0) == 0);
+        OpenTypeAndSave(*frame, dialogs, file, QStringLiteral("new "));
+
+        QCOMPARE(ReadBytes(file), QByteArray("new old"));
+        char value[8] = {};
+        QCOMPARE(::getxattr(name.constData(), "user.corvane", value, sizeof value), ssize_t(4));
+        QCOMPARE(QByteArray(value), QByteArray("kept"));
+    }
+
+    void aSaveInPlaceThatCannotBeUndoneNamesTheCopyOfTheOldBytes()
+    {
+        // A second name makes the save write in place. The file may grow no further once the
+        // first piece is written, and cannot even take its old bytes back.
+        QByteArray old(1 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < old.size(); ++i)
+            old[i] = static_cast<char>('a' + i % 26);
+        const QString file = fixture(QStringLiteral("linked.txt"), old);
+        QVERIFY(QFile::link(file, path(QStringLiteral("symbolic.txt")))); // not a second name
+        QVERIFY(HardLink(file, path(QStringLiteral("hard.txt"))));
+        QsciScintilla memo;
+        const QByteArray text(9 << 20, 'n');
+        memo.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
+
+        std::optional<FileSizeLimit> limit;
+        QString report;
+        try {
+            WriteTextFile(file, memo, [&](qint64, qint64) {
+                limit.emplace(old.size() / 2);
+                return true;
+            });
+        } catch (const PlatformError &failure) {
+            report = failure.message();
+        }
+        limit.reset();
+        const QString prefix =
+            QStringLiteral("Stream write error. The file's old bytes are kept in ");
+        QVERIFY2(report.startsWith(prefix), qPrintable(report));
+        const QString copy = report.mid(prefix.size());
+        QCOMPARE(ReadBytes(copy), old);
+        QVERIFY(QFile::remove(copy));
+    }
+
     void longWorkShowsItsProgressAndEndsAsUsual()
     {
         ScriptedDialogs dialogs;
@@ -488,6 +542,28 @@ private Q_SLOTS:
         QVERIFY(dialogs.errors().isEmpty());
     }
 
+    void cancellingASaveInPlacePutsTheOldBytesBack()
+    {
+        ScriptedDialogs dialogs;
+        const QString file = fixture(QStringLiteral("shared.txt"), "old bytes");
+        const QString second = path(QStringLiteral("second.txt")); // written in place, then
+        QVERIFY(HardLink(file, second));
+        TChildForm *child = browse(dialogs, file);
+        QTest::keyClicks(child->Memo(), QStringLiteral("new text over the "));
+        const QStringList before =
+            QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const AllWorkIsLong allLong;
+        dialogs.cancelProgress(); // once the first piece is written
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+
+        QCOMPARE(dialogs.progressWindows(), QStringList{QStringLiteral("Saving ") + file});
+        QCOMPARE(ReadBytes(second), QByteArray("old bytes"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
+                 before);
+        QCOMPARE(dialogs.messages(), QStringList{Opened});
+        QVERIFY(dialogs.errors().isEmpty());
+    }
+
     void theRealProgressWindowCancels()
     {
         // No answerer: the real window, cancelled with its button as a person would. The timer
@@ -539,6 +615,73 @@ private Q_SLOTS:
             QCOMPARE(failure.message(), QStringLiteral("Text exceeds memo capacity"));
         }
         ReadTextFile(file, 1200);
+    }
+
+    void aFileChangedBetweenCountingAndLoadingIsReadAgain()
+    {
+        // Rewritten in place, shorter, after the first piece has been counted: what the load
+        // then reads has lone line breaks that the count never saw.
+        const QString file = fixture(QStringLiteral("changing.txt"), "x\r\ny\r\npadding");
+        bool rewritten = false;
+        LoadedText text = ReadTextFile(file, MemoCapacity, [&](qint64, qint64) {
+            if (!rewritten)
+                rewritten = WriteBytes(file, "p\nq\rr\n");
+            return true;
+        });
+        QVERIFY(rewritten);
+        QsciScintilla memo;
+        ShowLoadedText(memo, std::move(text));
+        QCOMPARE(memo.text().toLatin1(), QByteArray("p\r\nq\r\nr\r\n"));
+        QCOMPARE(memo.lines(), 4);
+    }
+
+    void aFileThatKeepsChangingIsNotShownHalfAndHalf()
+    {
+        const QString file = fixture(QStringLiteral("restless.txt"), QByteArray(1000, 'a'));
+        int rewrites = 0;
+        try {
+            // Shorter after every piece, so that no load ever reads what its count did.
+            ReadTextFile(file, MemoCapacity, [&](qint64, qint64) {
+                WriteBytes(file, QByteArray(1000 - ++rewrites, '\n'));
+                return true;
+            });
+            QFAIL("no failure raised");
+        } catch (const PlatformError &failure) {
+            QCOMPARE(failure.message(), QStringLiteral("Cannot open file %1").arg(file));
+        }
+    }
+
+    void filesThatReportNoSizeAreReadInFullPieces()
+    {
+        // /proc files report a size of 0; this one holds still while it is read.
+        const QString proc = QStringLiteral("/proc/self/environ");
+        QFile probe(proc);
+        QVERIFY(probe.open(QIODevice::ReadOnly));
+        QCOMPARE(probe.size(), 0);
+        const QByteArray bytes = probe.readAll();
+        QVERIFY(bytes.size() > 100);
+        int told = 0;
+        LoadedText text = ReadTextFile(proc, MemoCapacity, [&](qint64, qint64) {
+            ++told;
+            return true;
+        });
+        QsciScintilla memo;
+        ShowLoadedText(memo, std::move(text));
+        QCOMPARE(memo.bytes(0, memo.length()).left(memo.length()), withCrLf(bytes));
+        QCOMPARE(told, 2); // one piece counted, one loaded
+
+        // Its capacity is checked as it is counted: the page map would count for hours.
+        told = 0;
+        try {
+            ReadTextFile(QStringLiteral("/proc/self/pagemap"), 1 << 20, [&](qint64, qint64) {
+                ++told;
+                return true;
+            });
+            QFAIL("no failure raised");
+        } catch (const PlatformError &failure) {
+            QCOMPARE(failure.message(), QStringLiteral("Text exceeds memo capacity"));
+        }
+        QVERIFY(told <= 8);
     }
 };
 

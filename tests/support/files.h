@@ -47,3 +47,10 @@ inline QByteArray ByteValuesFrom(int first)
             QFAIL(                                                                                 \
                 "run as an unprivileged user (tests/run_unprivileged.sh): root writes anywhere");  \
     } while (false)
+
+// Gives a file a second name of the same standing (not a symbolic link).
+inline bool HardLink(const QString &file, const QString &secondName)
+{
+    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()) ==
+           0;
+}

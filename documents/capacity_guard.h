@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <limits>
+
+class QsciScintilla;
+
+// The most text a document's editor takes: QScintilla addresses its text with int positions.
+inline constexpr qint64 MemoCapacity = std::numeric_limits<int>::max();
+
+// Keeps an editor's text within the edit capacity: an edit that would take it further (typing,
+// a paste, a drop) is refused, the text stays as it was, and "Text exceeds memo capacity" is
+// reported once the edit is over. Undo and redo only go back to texts the editor once held, so
+// they never pass it either.
+class CapacityGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit CapacityGuard(QsciScintilla &memo);
+
+    // The edit capacity: MemoCapacity, lowered by tests that cannot make 2 GiB of text.
+    static qint64 Capacity();
+    static void SetCapacity(qint64 bytes);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void modified(int position, int type, const char *text, int length);
+    void forgetDeletion();
+    void report();
+
+    QsciScintilla &m_memo;
+    // What the edit under way deleted just before, at `m_deletedAt`: a paste or a keystroke
+    // replaces the selection by deleting it first.
+    QByteArray m_deleted;
+    qint64 m_deletedAt = -1;
+    bool m_forgetDue = false;
+    bool m_reportDue = false;
+};
