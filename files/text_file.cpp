@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <malloc.h>
-
 #include <new>
 
 namespace {
@@ -35,83 +33,20 @@ constexpr qint64 EditingRoom = 64 << 10;
     throw PlatformError(QStringLiteral("Text exceeds memo capacity"));
 }
 
-// Fills a new, empty document through its loader with a text of known size and line breaks.
-// The engine keeps the start of every line in an index that it copies into a larger one
-// whenever it is full; with the text's buffer made first, each passing copy, about as large as
-// the index, would come on top of the whole text. So the index is grown to its final size
-// first: the loader, made only as large as the line breaks, takes that many of them, which are
-// deleted again (no index of the engine ever shrinks), and only then is the text's buffer made.
-// The engine raises std::bad_alloc when it has no memory.
-class DocumentFiller {
-public:
-    DocumentFiller(const QsciScintillaBase &engine, ILoader &loader, qint64 lineBreaks, qint64 room)
-        : m_engine(engine)
-        , m_loader(loader)
-        , m_lineBreaks(lineBreaks)
-    {
-        if (m_lineBreaks == 0) {
-            showDocument();
-            return;
-        }
-        // One more than the text will have: one line break stays while the text goes in
-        // before it, since deleting the whole text would start the index afresh.
-        const qint64 extra = m_lineBreaks + 1;
-        {
-            const QByteArray breaks(static_cast<qsizetype>(std::min(extra, ReadPieceSize)), '\n');
-            for (qint64 left = extra; left > 0; left -= breaks.size()) {
-                if (m_loader.AddData(breaks.constData(), std::min<qint64>(left, breaks.size())) !=
-                    QsciScintillaBase::SC_STATUS_OK)
-                    throw std::bad_alloc();
-            }
-        }
-        showDocument();
-        send(QsciScintillaBase::SCI_DELETERANGE, 0, m_lineBreaks);
-        // The index's growth leaves freed blocks inside the heap; they go back first.
-        malloc_trim(0);
-        send(QsciScintillaBase::SCI_ALLOCATE, room + 1);
-    }
+// Asks the engine's message that makes a document's line index large enough for this many
+// lines at once; the index would otherwise copy itself into a larger one whenever it is full.
+// The project's engine has it under the number later Scintilla versions give it; an engine
+// without it ignores the message and grows the index as it goes.
+constexpr unsigned int AllocateLinesMessage = 2089; // SCI_ALLOCATELINES
 
-    // Loader size: only the line breaks, or when there are none the whole text.
-    static qint64 LoaderSize(qint64 lineBreaks, qint64 room)
-    {
-        return lineBreaks > 0 ? lineBreaks + 2 : room;
-    }
-
-    // Adds a piece at the end of the text: at the caret, which stays in front of the line
-    // break kept.
-    void add(const char *data, qint64 length) const
-    {
-        m_engine.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<uintptr_t>(length),
-                               data);
-    }
-
-    void finish() const
-    {
-        if (m_lineBreaks > 0) {
-            const qint64 length = m_engine.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-            send(QsciScintillaBase::SCI_DELETERANGE, length - 1, 1);
-        }
-    }
-
-private:
-    void send(unsigned int message, qint64 wParam, qint64 lParam = 0) const
-    {
-        m_engine.SendScintilla(message, static_cast<unsigned long>(wParam),
-                               static_cast<long>(lParam));
-    }
-
-    void showDocument() const
-    {
-        // No notifications: QScintilla copies the text of every change into each one.
-        send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
-        m_engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL,
-                               m_loader.ConvertToDocument());
-    }
-
-    const QsciScintillaBase &m_engine;
-    ILoader &m_loader;
-    qint64 m_lineBreaks;
-};
+// Makes room in the loader's document for `lines` lines. Only an editor can ask the engine, so
+// this one shows the document while it asks, and then lets it go.
+void reserveLines(const QsciScintillaBase &engine, ILoader &loader, qint64 lines)
+{
+    engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, loader.ConvertToDocument());
+    engine.SendScintilla(AllocateLinesMessage, static_cast<unsigned long>(lines));
+    engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, static_cast<void *>(nullptr));
+}
 
 } // namespace
 
@@ -182,13 +117,15 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
     try {
         // Any editor can make a document; this one is only needed for that.
         const QsciScintillaBase engine;
+        // The text's buffer is made at its final size with the loader, and the index of its
+        // lines once too, before any text goes in.
         loaded.m_loader = reinterpret_cast<ILoader *>(engine.SendScintilla(
-            QsciScintillaBase::SCI_CREATELOADER,
-            static_cast<unsigned long>(DocumentFiller::LoaderSize(lines, room)),
+            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room),
             static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
         if (!loaded.m_loader)
             exceedsCapacity();
-        const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
+        if (lines > 0)
+            reserveLines(engine, *loaded.m_loader, lines + 1);
 
         QByteArray text;
         qint64 total = 0;
@@ -207,12 +144,12 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
             total += length;
             if (total > capacity)
                 exceedsCapacity();
-            filler.add(data, length);
+            if (loaded.m_loader->AddData(data, length) != QsciScintillaBase::SC_STATUS_OK)
+                throw std::bad_alloc();
             loadedBytes += read;
             if (!advance(counted, loadedBytes))
                 return {};
         }
-        filler.finish();
     } catch (const std::bad_alloc &) {
         exceedsCapacity();
     }
