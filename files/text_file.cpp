@@ -2,6 +2,7 @@
 
 #include "files/scintilla_loader.h"
 #include "files/text_normalizer.h"
+#include "platform/available_memory.h"
 #include "platform/platform_error.h"
 #include "platform/save_file.h"
 
@@ -22,6 +23,16 @@ constexpr qint64 WritePieceSize = 4 << 20;
 // fills it exactly (and needs a byte past the text for SCI_GETCHARACTERPOINTER's terminating
 // zero); growing copies the whole text, so the first keystrokes should not have to.
 constexpr qint64 EditingRoom = 64 << 10;
+
+// What the engine's layout of a line takes a byte of it: the bytes, their styles and their
+// positions as double, with an eighth more to grow into. It lays a line out whole when the
+// line shows.
+constexpr qint64 LayoutBytesPerByte = 12;
+// What a line start in the engine's index takes.
+constexpr qint64 IndexBytesPerLine = 4;
+// How much longer the first paint takes to lay out a byte of the lines it shows than the
+// reading takes to load one, in the units of its progress reports.
+constexpr qint64 LayoutWorkPerByte = 8;
 
 [[noreturn]] void cannotOpen(const QString &name)
 {
@@ -53,6 +64,8 @@ void reserveLines(const QsciScintillaBase &engine, ILoader &loader, qint64 lines
 LoadedText::LoadedText(LoadedText &&other) noexcept
     : m_loader(std::exchange(other.m_loader, nullptr))
     , m_utf8(other.m_utf8)
+    , m_work(other.m_work)
+    , m_paintWork(other.m_paintWork)
 {
 }
 
@@ -60,6 +73,8 @@ LoadedText &LoadedText::operator=(LoadedText &&other) noexcept
 {
     std::swap(m_loader, other.m_loader);
     m_utf8 = other.m_utf8;
+    m_work = other.m_work;
+    m_paintWork = other.m_paintWork;
     return *this;
 }
 
@@ -79,9 +94,13 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
     if (size > capacity) // line breaks only ever grow the text
         exceedsCapacity();
 
-    // Counting is far quicker than loading: it gets an eighth of the progress.
+    // Counting is far quicker than loading: it gets an eighth of the reading's progress. The
+    // first paint's layout of the lines it shows comes after it, and it is counted in as soon
+    // as those lines are known.
+    LineBreakCount lineBreaks;
+    const auto paintWork = [&] { return lineBreaks.firstScreenLongestLine() * LayoutWorkPerByte; };
     const auto advance = [&](qint64 counted, qint64 loaded) {
-        return !progress || progress(counted / 8 + loaded - loaded / 8, size);
+        return !progress || progress(counted / 8 + loaded - loaded / 8, size + paintWork());
     };
     QByteArray piece(static_cast<qsizetype>(std::min(size, ReadPieceSize)) + 1, Qt::Uninitialized);
     const auto readPiece = [&] {
@@ -94,7 +113,6 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
     // First the text's size and line breaks once converted: the engine then makes its buffers
     // once, at their final size. It would otherwise copy the whole text into a buffer a sixth
     // larger whenever the text outgrew the one it had, taking twice its memory meanwhile.
-    LineBreakCount lineBreaks;
     qint64 counted = 0;
     while (const qint64 read = readPiece()) {
         lineBreaks.count(piece.constData(), read);
@@ -110,6 +128,12 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
 
     const qint64 lines = lineBreaks.lineBreaks();
     const qint64 room = std::min(textSize + EditingRoom, capacity);
+    // Refused before anything is made when the text, its index and the layout of its longest
+    // line would not fit into the memory left: the machine would otherwise run out of it
+    // once that line shows, and take every unsaved document down with it.
+    if (room + (lines + 1) * IndexBytesPerLine + lineBreaks.longestLine() * LayoutBytesPerByte >
+        AvailableMemory())
+        exceedsCapacity();
     // A text with no lone line break goes to the engine as it was read.
     const bool convert = textSize != counted;
     TextNormalizer normalizer;
@@ -154,6 +178,8 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
         exceedsCapacity();
     }
     loaded.m_utf8 = normalizer.isValidUtf8();
+    loaded.m_paintWork = paintWork();
+    loaded.m_work = size + loaded.m_paintWork;
     return loaded;
 }
 
@@ -179,8 +205,16 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
 
     // The editor's own buffer, made contiguous, with no copy; written in pieces so that a long
     // save can show its progress and be cancelled. The pointer is taken for each piece, since
-    // the program runs its events in between.
+    // the program runs its events in between. The commit then syncs it all to the disk, which
+    // takes about as long again and reports nothing until it ends.
     const qint64 length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 work = 2 * length;
+    const auto cancelled = [&](qint64 done) {
+        if (!progress || progress(done, work))
+            return false;
+        file.cancelWriting(); // the temporary file goes with `file`
+        return true;
+    };
     for (qint64 written = 0; written < length;) {
         const auto *bytes = static_cast<const char *>(
             memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
@@ -188,11 +222,11 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
         if (!WriteBeforeCommit(file, bytes + written, pieceSize))
             throw PlatformError(QStringLiteral("Stream write error"));
         written += pieceSize;
-        if (progress && !progress(written, length)) {
-            file.cancelWriting(); // the temporary file goes with `file`
+        if (written < length && cancelled(written))
             return false;
-        }
     }
+    if (cancelled(length))
+        return false;
     if (!file.commit()) {
         if (file.error() == QFileDevice::WriteError)
             throw PlatformError(QStringLiteral("Stream write error"));
