@@ -9,8 +9,6 @@
 #include "platform/modal.h"
 #include "platform/progress_window.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QPointer>
 
 namespace {
@@ -55,13 +53,11 @@ TChildForm *openWithProgress(const QString &name, DocumentWindows &documents)
 
     QPointer<TChildForm> child = documents.CreateChild();
     ShowLoadedText(*child->Memo(), std::move(text));
-    // Painted now, under the progress window when it shows: the Cancel of a user who will not
-    // wait for it takes the new window away again.
-    if (progress.Advance(read, work)) {
-        child->Memo()->viewport()->repaint();
-        if (progress.Advance(work, work))
-            return child;
-    }
+    // When the progress window shows, the new window is painted under it, in the repaint
+    // between the last two steps: a first paint lays a long line out whole. The Cancel of a
+    // user who will not wait for it takes the new window away again.
+    if (progress.Advance(read, work) && progress.Advance(work, work))
+        return child;
     if (child)
         child->close();
     return nullptr;
