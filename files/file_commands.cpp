@@ -53,9 +53,9 @@ TChildForm *openWithProgress(const QString &name, DocumentWindows &documents)
 
     QPointer<TChildForm> child = documents.CreateChild();
     ShowLoadedText(*child->Memo(), std::move(text));
-    // When the progress window shows, the new window is painted under it, in the repaint
-    // between the last two steps: a first paint lays a long line out whole. The Cancel of a
-    // user who will not wait for it takes the new window away again.
+    // When the progress window shows, the new window is first painted under it, as the
+    // program repaints at the next step: a first paint lays a long line out whole. The Cancel
+    // of a user who will not wait for it takes the new window away again.
     if (progress.Advance(read, work) && progress.Advance(work, work))
         return child;
     if (child)
