@@ -23,6 +23,8 @@ constexpr qint64 WritePieceSize = 4 << 20;
 // fills it exactly (and needs a byte past the text for SCI_GETCHARACTERPOINTER's terminating
 // zero); growing copies the whole text, so the first keystrokes should not have to.
 constexpr qint64 EditingRoom = 64 << 10;
+// The same for the index of its lines: the first Enter would otherwise copy all of it.
+constexpr qint64 EditingLines = 16 << 10;
 
 // What the engine's layout of a line takes a byte of it: the bytes, their styles and their
 // positions as double, with an eighth more to grow into. It lays a line out whole when the
@@ -131,7 +133,8 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
     // Refused before anything is made when the text, its index and the layout of its longest
     // line would not fit into the memory left: the machine would otherwise run out of it
     // once that line shows, and take every unsaved document down with it.
-    if (room + (lines + 1) * IndexBytesPerLine + lineBreaks.longestLine() * LayoutBytesPerByte >
+    if (room + (lines + 1 + EditingLines) * IndexBytesPerLine +
+            lineBreaks.longestLine() * LayoutBytesPerByte >
         AvailableMemory())
         exceedsCapacity();
     // A text with no lone line break goes to the engine as it was read.
@@ -149,7 +152,7 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
         if (!loaded.m_loader)
             exceedsCapacity();
         if (lines > 0)
-            reserveLines(engine, *loaded.m_loader, lines + 1);
+            reserveLines(engine, *loaded.m_loader, lines + 1 + EditingLines);
 
         QByteArray text;
         qint64 total = 0;
