@@ -339,6 +339,33 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
     if (quick)
         return;
 
+    // What used to cost many times the file: 100 million lines of nothing, and one line of
+    // NULs. One sample each: the peak memory is what they are about.
+    if (QStringLiteral("bare line breaks").contains(only)) {
+        const QString converted =
+            writeFile(folder, QStringLiteral("bare CR LF"), QByteArray("\r\n").repeated(100 * MB));
+        const double engine = median(QStringLiteral("engine"), converted, 1);
+        QFile::remove(converted);
+        const QString path =
+            writeFile(folder, QStringLiteral("bare LF"), QByteArray(100 * MB, '\n'));
+        const double open = median(QStringLiteral("open"), path, 1);
+        const double rssKb = median(QStringLiteral("rss"), path, 1);
+        std::printf(
+            "100 MB of bare line breaks: open %.0f ms (the engine taking the converted text: "
+            "%.0f ms), peak RSS %.0f MB (%.2fx the file)\n",
+            open, engine, rssKb / 1024.0, rssKb * 1024.0 / double(100 * MB));
+        QFile::remove(path);
+    }
+    if (QStringLiteral("NUL line").contains(only)) {
+        const QString path =
+            writeFile(folder, QStringLiteral("NUL line"), QByteArray(50 * MB, '\0'));
+        const double open = median(QStringLiteral("open"), path, 1);
+        const double rssKb = median(QStringLiteral("rss"), path, 1);
+        std::printf("50 MB NUL line: open %.0f ms, peak RSS %.0f MB (%.2fx the file)\n", open,
+                    rssKb / 1024.0, rssKb * 1024.0 / double(50 * MB));
+        QFile::remove(path);
+    }
+
     const QByteArray hundred = ordinaryText(100 * MB, "\r\n");
     const QString name = QStringLiteral("100 MB");
     double open100 = -1;

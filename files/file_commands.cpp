@@ -37,13 +37,30 @@ bool askFileName(QFileDialog &dialog, QString &name)
     return !name.isEmpty();
 }
 
-// Reads the file, with a progress window if that takes long; the text wasStopped() when the
-// user cancelled.
-LoadedText readWithProgress(const QString &name)
+// Reads the file into a new document window and paints it, with a progress window if that
+// takes long: the first paint lays a long line out whole. Null when the file could not be read
+// or the user cancelled; a window is then never left behind.
+TChildForm *openWithProgress(const QString &name, DocumentWindows &documents)
 {
     ProgressWindow progress(QStringLiteral("Opening %1").arg(name));
-    return ReadTextFile(name, MemoCapacity,
-                        [&](qint64 done, qint64 total) { return progress.Advance(done, total); });
+    LoadedText text = ReadTextFile(name, MemoCapacity, [&](qint64 done, qint64 total) {
+        return progress.Advance(done, total);
+    });
+    if (text.wasStopped())
+        return nullptr;
+    const qint64 work = text.work();
+    const qint64 read = work - text.paintWork();
+
+    QPointer<TChildForm> child = documents.CreateChild();
+    ShowLoadedText(*child->Memo(), std::move(text));
+    // When the progress window shows, the new window is first painted under it, as the
+    // program repaints at the next step: a first paint lays a long line out whole. The Cancel
+    // of a user who will not wait for it takes the new window away again.
+    if (progress.Advance(read, work) && progress.Advance(work, work))
+        return child;
+    if (child)
+        child->close();
+    return nullptr;
 }
 
 // Writes the window's text, with a progress window if that takes long; false when the user
@@ -77,14 +94,9 @@ bool FileCommands::FileOpen(QString &name)
         ShowMessage(QStringLiteral("Error: File \"%1\" not found.").arg(name));
         return false;
     }
-    // Read before the window is made: a file that cannot be read, or whose reading was
-    // cancelled, leaves no window behind.
-    LoadedText text = readWithProgress(name);
-    if (text.wasStopped())
+    TChildForm *child = openWithProgress(name, m_documents);
+    if (!child)
         return false;
-
-    TChildForm *child = m_documents.CreateChild();
-    ShowLoadedText(*child->Memo(), std::move(text));
     child->SetFileName(name);
     m_documents.AddToWindowList(child);
     ShowMessage(QStringLiteral("File Opened\rClick OK to continue."));

@@ -2,6 +2,7 @@
 
 #include "files/scintilla_loader.h"
 #include "files/text_normalizer.h"
+#include "platform/available_memory.h"
 #include "platform/platform_error.h"
 #include "platform/save_file.h"
 
@@ -9,8 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <malloc.h>
 
 #include <new>
 
@@ -25,6 +24,18 @@ constexpr int ReadAttempts = 3;
 // fills it exactly (and needs a byte past the text for SCI_GETCHARACTERPOINTER's terminating
 // zero); growing copies the whole text, so the first keystrokes should not have to.
 constexpr qint64 EditingRoom = 64 << 10;
+// The same for the index of its lines: the first Enter would otherwise copy all of it.
+constexpr qint64 EditingLines = 16 << 10;
+
+// What the engine's layout of a line takes a byte of it: the bytes, their styles and their
+// positions as double, with an eighth more to grow into. It lays a line out whole when the
+// line shows.
+constexpr qint64 LayoutBytesPerByte = 12;
+// What a line start in the engine's index takes.
+constexpr qint64 IndexBytesPerLine = 4;
+// How much longer the first paint takes to lay out a byte of the lines it shows than the
+// reading takes to load one, in the units of its progress reports.
+constexpr qint64 LayoutWorkPerByte = 8;
 
 [[noreturn]] void cannotOpen(const QString &name)
 {
@@ -36,89 +47,28 @@ constexpr qint64 EditingRoom = 64 << 10;
     throw PlatformError(QStringLiteral("Text exceeds memo capacity"));
 }
 
-// Fills a new, empty document through its loader with a text of known size and line breaks.
-// The engine keeps the start of every line in an index that it copies into a larger one
-// whenever it is full; with the text's buffer made first, each passing copy, about as large as
-// the index, would come on top of the whole text. So the index is grown to its final size
-// first: the loader, made only as large as the line breaks, takes that many of them, which are
-// deleted again (no index of the engine ever shrinks), and only then is the text's buffer made.
-// The engine raises std::bad_alloc when it has no memory.
-class DocumentFiller {
-public:
-    DocumentFiller(const QsciScintillaBase &engine, ILoader &loader, qint64 lineBreaks, qint64 room)
-        : m_engine(engine)
-        , m_loader(loader)
-        , m_lineBreaks(lineBreaks)
-    {
-        if (m_lineBreaks == 0) {
-            showDocument();
-            return;
-        }
-        // One more than the text will have: one line break stays while the text goes in
-        // before it, since deleting the whole text would start the index afresh.
-        const qint64 extra = m_lineBreaks + 1;
-        {
-            const QByteArray breaks(static_cast<qsizetype>(std::min(extra, ReadPieceSize)), '\n');
-            for (qint64 left = extra; left > 0; left -= breaks.size()) {
-                if (m_loader.AddData(breaks.constData(), std::min<qint64>(left, breaks.size())) !=
-                    QsciScintillaBase::SC_STATUS_OK)
-                    throw std::bad_alloc();
-            }
-        }
-        showDocument();
-        send(QsciScintillaBase::SCI_DELETERANGE, 0, m_lineBreaks);
-        // The index's growth leaves freed blocks inside the heap; they go back first.
-        malloc_trim(0);
-        send(QsciScintillaBase::SCI_ALLOCATE, room + 1);
-    }
+// Asks the engine's message that makes a document's line index large enough for this many
+// lines at once; the index would otherwise copy itself into a larger one whenever it is full.
+// The project's engine has it under the number later Scintilla versions give it; an engine
+// without it ignores the message and grows the index as it goes.
+constexpr unsigned int AllocateLinesMessage = 2089; // SCI_ALLOCATELINES
 
-    // Loader size: only the line breaks, or when there are none the whole text.
-    static qint64 LoaderSize(qint64 lineBreaks, qint64 room)
-    {
-        return lineBreaks > 0 ? lineBreaks + 2 : room;
-    }
-
-    // Adds a piece at the end of the text: at the caret, which stays in front of the line
-    // break kept.
-    void add(const char *data, qint64 length) const
-    {
-        m_engine.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<uintptr_t>(length),
-                               data);
-    }
-
-    void finish() const
-    {
-        if (m_lineBreaks > 0) {
-            const qint64 length = m_engine.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-            send(QsciScintillaBase::SCI_DELETERANGE, length - 1, 1);
-        }
-    }
-
-private:
-    void send(unsigned int message, qint64 wParam, qint64 lParam = 0) const
-    {
-        m_engine.SendScintilla(message, static_cast<unsigned long>(wParam),
-                               static_cast<long>(lParam));
-    }
-
-    void showDocument() const
-    {
-        // No notifications: QScintilla copies the text of every change into each one.
-        send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
-        m_engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL,
-                               m_loader.ConvertToDocument());
-    }
-
-    const QsciScintillaBase &m_engine;
-    ILoader &m_loader;
-    qint64 m_lineBreaks;
-};
+// Makes room in the loader's document for `lines` lines. Only an editor can ask the engine, so
+// this one shows the document while it asks, and then lets it go.
+void reserveLines(const QsciScintillaBase &engine, ILoader &loader, qint64 lines)
+{
+    engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, loader.ConvertToDocument());
+    engine.SendScintilla(AllocateLinesMessage, static_cast<unsigned long>(lines));
+    engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, static_cast<void *>(nullptr));
+}
 
 } // namespace
 
 LoadedText::LoadedText(LoadedText &&other) noexcept
     : m_loader(std::exchange(other.m_loader, nullptr))
     , m_utf8(other.m_utf8)
+    , m_work(other.m_work)
+    , m_paintWork(other.m_paintWork)
 {
 }
 
@@ -126,6 +76,8 @@ LoadedText &LoadedText::operator=(LoadedText &&other) noexcept
 {
     std::swap(m_loader, other.m_loader);
     m_utf8 = other.m_utf8;
+    m_work = other.m_work;
+    m_paintWork = other.m_paintWork;
     return *this;
 }
 
@@ -151,9 +103,13 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
     if (size > capacity) // line breaks only ever grow the text
         exceedsCapacity();
 
-    // Counting is far quicker than loading: it gets an eighth of the progress.
+    // Counting is far quicker than loading: it gets an eighth of the reading's progress. The
+    // first paint's layout of the lines it shows comes after it, and it is counted in as soon
+    // as those lines are known.
+    LineBreakCount lineBreaks;
+    const auto paintWork = [&] { return lineBreaks.firstScreenLongestLine() * LayoutWorkPerByte; };
     const auto advance = [&](qint64 counted, qint64 loaded) {
-        return !progress || progress(counted / 8 + loaded - loaded / 8, size);
+        return !progress || progress(counted / 8 + loaded - loaded / 8, size + paintWork());
     };
     // Full pieces whatever size the file reports: files under /proc report none.
     QByteArray piece(static_cast<qsizetype>(ReadPieceSize), Qt::Uninitialized);
@@ -167,7 +123,6 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
     // First the text's size and line breaks once converted: the engine then makes its buffers
     // once, at their final size. It would otherwise copy the whole text into a buffer a sixth
     // larger whenever the text outgrew the one it had, taking twice its memory meanwhile.
-    LineBreakCount lineBreaks;
     qint64 counted = 0;
     while (const qint64 read = readPiece()) {
         lineBreaks.count(piece.constData(), read);
@@ -183,6 +138,13 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
 
     const qint64 lines = lineBreaks.lineBreaks();
     const qint64 room = std::min(textSize + EditingRoom, capacity);
+    // Refused before anything is made when the text, its index and the layout of its longest
+    // line would not fit into the memory left: the machine would otherwise run out of it
+    // once that line shows, and take every unsaved document down with it.
+    if (room + (lines + 1 + EditingLines) * IndexBytesPerLine +
+            lineBreaks.longestLine() * LayoutBytesPerByte >
+        AvailableMemory())
+        exceedsCapacity();
     // A text with no lone line break goes to the engine as it was read.
     const bool convert = textSize != counted;
     TextNormalizer normalizer;
@@ -193,13 +155,15 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
     try {
         // Any editor can make a document; this one is only needed for that.
         const QsciScintillaBase engine;
+        // The text's buffer is made at its final size with the loader, and the index of its
+        // lines once too, before any text goes in.
         loaded.m_loader = reinterpret_cast<ILoader *>(engine.SendScintilla(
-            QsciScintillaBase::SCI_CREATELOADER,
-            static_cast<unsigned long>(DocumentFiller::LoaderSize(lines, room)),
+            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room),
             static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
         if (!loaded.m_loader)
             exceedsCapacity();
-        const DocumentFiller filler(engine, *loaded.m_loader, lines, room);
+        if (lines > 0)
+            reserveLines(engine, *loaded.m_loader, lines + 1 + EditingLines);
 
         QByteArray text;
         // No more than was counted: a file that grows meanwhile is read as it was.
@@ -218,12 +182,12 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
             total += length;
             if (total > capacity)
                 exceedsCapacity();
-            filler.add(data, length);
+            if (loaded.m_loader->AddData(data, length) != QsciScintillaBase::SC_STATUS_OK)
+                throw std::bad_alloc();
             loadedBytes += read;
             if (!advance(counted, loadedBytes))
                 return {};
         }
-        filler.finish();
     } catch (const std::bad_alloc &) {
         exceedsCapacity();
     }
@@ -239,6 +203,8 @@ LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const Work
         return readFile(name, capacity, progress, attempts - 1);
     }
     loaded.m_utf8 = normalizer.isValidUtf8();
+    loaded.m_paintWork = paintWork();
+    loaded.m_work = size + loaded.m_paintWork;
     return loaded;
 }
 
@@ -271,8 +237,17 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
 
     // The editor's own buffer, made contiguous, with no copy; written in pieces so that a long
     // save can show its progress and be cancelled. The pointer is taken for each piece, since
-    // the program runs its events in between.
+    // the program runs its events in between. The commit then syncs it all to the disk, which
+    // takes about as long again and reports nothing until it ends.
     const qint64 length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 work = 2 * length;
+    const auto cancelled = [&](qint64 done) {
+        if (!progress || progress(done, work))
+            return false;
+        if (!file.cancel()) // the old bytes could not be put back
+            writeError();
+        return true;
+    };
     for (qint64 written = 0; written < length;) {
         const auto *bytes = static_cast<const char *>(
             memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
@@ -280,12 +255,11 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
         if (!file.write(bytes + written, pieceSize))
             writeError();
         written += pieceSize;
-        if (progress && !progress(written, length)) {
-            if (!file.cancel())
-                writeError();
+        if (written < length && cancelled(written))
             return false;
-        }
     }
+    if (cancelled(length))
+        return false;
     if (!file.commit()) {
         if (file.writeFailed())
             writeError();

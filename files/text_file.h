@@ -23,6 +23,10 @@ public:
     ~LoadedText();
 
     bool isUtf8() const { return m_utf8; }
+    // The work of the reading and of the first paint after it, in the units of the reading's
+    // progress reports, which end where the first paint's share begins.
+    qint64 work() const { return m_work; }
+    qint64 paintWork() const { return m_paintWork; }
     // True when the reading was stopped before the end: there is no text.
     bool wasStopped() const { return !m_loader; }
 
@@ -34,11 +38,14 @@ private:
                                int attempts);
     ILoader *m_loader = nullptr; // the document, filled and not yet shown
     bool m_utf8 = true;
+    qint64 m_work = 0;
+    qint64 m_paintWork = 0;
 };
 
 // Reads the whole file into a new editor document: lone CR and lone LF become CR LF, every
 // other byte stays. Raises "Cannot open file <name>" when the file cannot be read or is not a
-// regular file, and "Text exceeds memo capacity" when its text would pass `capacity` bytes.
+// regular file, and "Text exceeds memo capacity" when its text would pass `capacity` bytes or
+// when the text and the layout of its longest line would need more memory than is available.
 // A file whose bytes change between the counting and the loading is read again; one that never
 // holds still raises "Cannot open file <name>". When `progress` stops it, returns a text that
 // wasStopped().

@@ -1,5 +1,6 @@
 #include "files/text_normalizer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -100,15 +101,49 @@ void LineBreakCount::count(const char *data, qsizetype size)
 {
     if (size <= 0)
         return;
-    // memchr finds the breaks far faster than a loop over every byte.
+    // memchr finds the breaks far faster than a loop over every byte; the two kinds are taken
+    // in the order they come, so that the lines between them can be measured.
     const char *const end = data + size;
-    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\r', end - p))); ++p)
-        ++m_crs;
-    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));
-         ++p) {
-        ++m_lfs;
-        if (p == data ? m_afterCr : p[-1] == '\r')
-            ++m_pairs;
+    const auto next = [end](const char *from, char ch) {
+        return static_cast<const char *>(std::memchr(from, ch, end - from));
+    };
+    const char *cr = next(data, '\r');
+    const char *lf = next(data, '\n');
+    const char *lineStart = data;
+    while (cr || lf) {
+        const bool atCr = !lf || (cr && cr < lf);
+        const char *at = atCr ? cr : lf;
+        endLine(m_lineLength + (at - lineStart));
+        if (atCr) {
+            ++m_crs;
+            cr = next(cr + 1, '\r');
+        } else {
+            ++m_lfs;
+            if (at == data ? m_afterCr : at[-1] == '\r')
+                ++m_pairs;
+            lf = next(lf + 1, '\n');
+        }
+        lineStart = at + 1;
     }
+    m_lineLength += end - lineStart;
     m_afterCr = end[-1] == '\r';
+}
+
+void LineBreakCount::endLine(qint64 length)
+{
+    m_longest = std::max(m_longest, length);
+    if (lineBreaks() < FirstScreenLines)
+        m_firstScreenLongest = std::max(m_firstScreenLongest, length);
+    m_lineLength = 0;
+}
+
+qint64 LineBreakCount::longestLine() const
+{
+    return std::max(m_longest, m_lineLength);
+}
+
+qint64 LineBreakCount::firstScreenLongestLine() const
+{
+    return lineBreaks() < FirstScreenLines ? std::max(m_firstScreenLongest, m_lineLength)
+                                           : m_firstScreenLongest;
 }

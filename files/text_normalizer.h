@@ -27,12 +27,19 @@ private:
 };
 
 // Counts the line breaks of a text arriving in pieces without converting it, and so how many
-// bytes TextNormalizer adds to it: one for each lone CR and each lone LF.
+// bytes TextNormalizer adds to it: one for each lone CR and each lone LF. Measures its lines
+// too (in bytes, without their line breaks), since the engine lays a line out whole.
 class LineBreakCount {
 public:
+    // The lines a first paint may show, in the tallest window.
+    static constexpr qint64 FirstScreenLines = 200;
+
     void count(const char *data, qsizetype size);
     qint64 lineBreaks() const { return m_crs + m_lfs - m_pairs; }
     qint64 bytesAdded() const { return m_crs + m_lfs - 2 * m_pairs; }
+    qint64 longestLine() const;
+    // The longest of the first FirstScreenLines lines.
+    qint64 firstScreenLongestLine() const;
 
     bool operator==(const LineBreakCount &other) const
     {
@@ -40,6 +47,11 @@ public:
     }
 
 private:
+    void endLine(qint64 length);
+
+    qint64 m_lineLength = 0; // of the line not yet ended
+    qint64 m_longest = 0;
+    qint64 m_firstScreenLongest = 0;
     qint64 m_crs = 0;
     qint64 m_lfs = 0;
     qint64 m_pairs = 0; // CR LF

@@ -48,7 +48,7 @@ bool ProgressWindow::Advance(qint64 done, qint64 total)
         return false;
     if (!m_dialog) {
         // Made only now: quick work, the usual case, pays nothing for the window.
-        if (m_clock.elapsed() < delay().count() || !show())
+        if (!dueToShow(done, total) || !show())
             return !m_cancelled;
     }
     if (!m_dialog->isVisible()) // answered in place by a test, which let it run
@@ -58,6 +58,19 @@ bool ProgressWindow::Advance(qint64 done, qint64 total)
     // Esc, the Cancel button and the close box all cancel; a window gone is cancelled too.
     m_cancelled = !m_dialog || m_dialog->wasCanceled() || !m_dialog->isVisible();
     return !m_cancelled;
+}
+
+bool ProgressWindow::dueToShow(qint64 done, qint64 total) const
+{
+    const qint64 elapsed = m_clock.elapsed();
+    if (elapsed >= delay().count())
+        return true;
+    // Work that will pass the delay at the rate it goes shows its window now: a step ahead may
+    // be one long call that reports nothing until it ends. The rate of the first moments is
+    // too uncertain to go by.
+    if (done <= 0 || total <= done || elapsed < delay().count() / 10)
+        return false;
+    return double(elapsed) * double(total) / double(done) >= double(delay().count());
 }
 
 bool ProgressWindow::show()

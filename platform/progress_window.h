@@ -9,8 +9,9 @@
 class QProgressDialog;
 
 // Work that may take a while, such as opening or saving a large file, done in pieces. Once it
-// has run for half a second a progress window shows its text and a Cancel button, and the
-// program repaints between the pieces; quicker work shows nothing. The window blocks every other
+// has run for half a second, or sooner when its pace so far says that it will, a progress
+// window shows its text and a Cancel button, and the program repaints between the pieces;
+// quicker work shows nothing. The window blocks every other
 // window, so no command can run while the work goes on.
 class ProgressWindow {
 public:
@@ -28,6 +29,7 @@ public:
     static std::chrono::milliseconds Delay();
 
 private:
+    bool dueToShow(qint64 done, qint64 total) const;
     bool show();
 
     QString m_text;

@@ -1,6 +1,7 @@
 #include "documents/child.h"
 #include "files/text_file.h"
 #include "frame/main2.h"
+#include "platform/available_memory.h"
 #include "platform/file_exists.h"
 #include "platform/platform_error.h"
 #include "platform/progress_window.h"
@@ -585,6 +586,85 @@ private Q_SLOTS:
         QVERIFY(shown.isNull()); // and gone with the work
         QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
         QVERIFY(Documents(*frame).windowList().isEmpty());
+    }
+
+    void progressShowsAtOnceForWorkItsPaceSaysIsLong()
+    {
+        ScriptedDialogs dialogs;
+        {
+            ProgressWindow quick(QStringLiteral("quick"));
+            QTest::qWait(60);
+            QVERIFY(quick.Advance(99, 100)); // ends long before the delay
+        }
+        {
+            ProgressWindow slow(QStringLiteral("slow"));
+            QTest::qWait(60);
+            QVERIFY(slow.Advance(1, 100)); // at this pace, seconds: shown before its next step
+        }
+        QCOMPARE(dialogs.progressWindows(), QStringList{QStringLiteral("slow")});
+    }
+
+    void theFirstPaintRunsUnderTheProgressWindowAndCancels()
+    {
+        // The real window; the new document's first paint, which lays out a long line whole,
+        // comes while it shows, and its Cancel then takes the new window away.
+        const AllWorkIsLong allLong;
+        const QString file = fixture(QStringLiteral("line.txt"), QByteArray(300 * 1024, 'x'));
+        struct CancelAtPaint : QObject {
+            bool underProgress = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *editor =
+                    watched->parent() ? qobject_cast<QsciScintilla *>(watched->parent()) : nullptr;
+                auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                if (event->type() == QEvent::Paint && editor && !underProgress && progress &&
+                    progress->isVisible()) {
+                    underProgress = true;
+                    progress->cancel();
+                }
+                return false;
+            }
+        } watcher;
+        qApp->installEventFilter(&watcher);
+        QTimer confirmations; // answers the box of an open that went on
+        connect(&confirmations, &QTimer::timeout, [] {
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (box && !qobject_cast<QProgressDialog *>(box))
+                box->accept();
+        });
+        confirmations.start(50);
+        QString name = file;
+        const bool opened = Files(*frame).FileOpen(name);
+        qApp->removeEventFilter(&watcher);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(watcher.underProgress);
+        QVERIFY(!opened);
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
+        QVERIFY(Documents(*frame).windowList().isEmpty());
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->findChildren<QsciScintilla *>().isEmpty());
+    }
+
+    void aLineWhoseLayoutWouldNotFitIsRefusedBeforeAnyWindow()
+    {
+        // 100 KB in one line needs 1.2 MB of layout once it shows; in short lines, next to none.
+        const QString oneLine = fixture(QStringLiteral("one.txt"), QByteArray(100 * 1024, 'x'));
+        const QString shortLines =
+            fixture(QStringLiteral("short.txt"), QByteArray(999, 'x').append('\n').repeated(100));
+        SetAvailableMemoryForTesting(1024 * 1024);
+        const auto restore = qScopeGuard([] { SetAvailableMemoryForTesting(-1); });
+        ScriptedDialogs dialogs;
+
+        dialogs.chooseFile(oneLine);
+        Item(*frame, "Browse1")->trigger();
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Text exceeds memo capacity.")});
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
+        QVERIFY(Recent(*frame).recentFiles().isEmpty());
+
+        TChildForm *child = browse(dialogs, shortLines);
+        QVERIFY(child);
+        QCOMPARE(MemoBytes(child).size(), 100 * 1001);
+        QCOMPARE(dialogs.messages(), QStringList{Opened});
     }
 
     void aFileOverTheCapacityIsRefusedBeforeAnyWindow()

@@ -74,6 +74,33 @@ private Q_SLOTS:
             QCOMPARE(pieces.isValidUtf8(), utf8);
             QCOMPARE(input.size() + count.bytesAdded(), text.size());
             QCOMPARE(count.lineBreaks(), text.count("\r\n"));
+            qsizetype longest = 0;
+            for (const QByteArray &line : text.split('\n'))
+                longest = qMax(longest, line.size() - line.endsWith('\r'));
+            QCOMPARE(count.longestLine(), longest);
+        }
+    }
+
+    void measuresTheLinesAFirstPaintShows()
+    {
+        const QByteArray screen =
+            QByteArray("abc\r\n").repeated(LineBreakCount::FirstScreenLines - 1);
+        const struct {
+            QByteArray text;
+            qint64 longest;
+            qint64 firstScreen;
+        } cases[] = {
+            {QByteArray(5000, 'x'), 5000, 5000},
+            {screen + QByteArray(10, 'y') + "\r" + QByteArray(5000, 'x'), 5000, 10},
+            {screen + QByteArray(5000, 'x'), 5000, 5000},
+            {QByteArray("ab\rcdef\n\nxyz"), 4, 4},
+        };
+        for (const auto &c : cases) {
+            LineBreakCount count;
+            for (qsizetype at = 0; at < c.text.size(); at += 1000)
+                count.count(c.text.constData() + at, qMin<qsizetype>(1000, c.text.size() - at));
+            QCOMPARE(count.longestLine(), c.longest);
+            QCOMPARE(count.firstScreenLongestLine(), c.firstScreen);
         }
     }
 };
