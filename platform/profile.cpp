@@ -44,6 +44,11 @@ QByteArrayView TrimBlanks(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
+bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
 char AsciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -136,7 +141,16 @@ Section Scan(QByteArrayView data, QByteArrayView section, const QList<QByteArray
     const qsizetype size = data.size();
     qsizetype begin = ByteOrderMarkSize(data);
     while (begin < size) {
-        qsizetype end = begin;
+        // Blank lines are nothing, and before the section only a header matters: neither needs
+        // parsing, which keeps a large file of other sections or blank lines quick to read.
+        qsizetype first = begin;
+        for (; first < size && (IsBlank(bytes[first]) || IsLineBreak(bytes[first])); ++first) {
+            if (IsLineBreak(bytes[first]))
+                begin = first + 1;
+        }
+        if (first == size)
+            break;
+        qsizetype end = first;
         while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
         qsizetype next = end;
@@ -144,6 +158,10 @@ Section Scan(QByteArrayView data, QByteArrayView section, const QList<QByteArray
             ++next;
             if (bytes[end] == '\r' && next < size && bytes[next] == '\n')
                 ++next;
+        }
+        if (!found.found && bytes[first] != '[') {
+            begin = next;
+            continue;
         }
         const Entry entry = ParseLine(data.sliced(begin, end - begin));
         if (entry.kind == Entry::Section) {

@@ -373,10 +373,12 @@ private Q_SLOTS:
         const QString perUser = dir->filePath(QStringLiteral("config/corvane/corvane.ini"));
         lockBin();
         {
+            ScriptedDialogs dialogs;
             TMainForm2 frame;
             QCOMPARE(Recent(frame).recentFiles(), QStringList{a});
             Recent(frame).Manage_Recent_Files_List(b);
             QVERIFY(frame.close());
+            QCOMPARE(dialogs.errors(), QStringList());
         }
         QCOMPARE(ReadBytes(perUser), settings({b.toUtf8(), a.toUtf8()}));
         {
