@@ -98,35 +98,19 @@ private:
     QString m_error;
 };
 
-// While it lives, the process may map at most `bytes` more than it has mapped now: an allocation
-// past that fails.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_AS, &m_old);
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmSize:")) {
-                rlimit limit = m_old;
-                limit.rlim_cur =
-                    line.mid(7).trimmed().split(' ').front().toULongLong() * 1024 + bytes;
-                m_set = setrlimit(RLIMIT_AS, &limit) == 0;
-            }
-        }
+// The address space the process has mapped now, in bytes.
+rlim_t MappedNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').front().toULongLong() * 1024;
     }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_old); }
-    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
-    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
-
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    bool m_set = false;
-};
+    qFatal("no VmSize in /proc/self/status");
+    return 0;
+}
 
 } // namespace
 
@@ -525,7 +509,8 @@ private Q_SLOTS:
             values.append({keys.back(), "/f" + QByteArray::number(slot)});
         }
         {
-            const AddressSpaceLimit limit(6 * size);
+            // What it may map on top of what it has: an allocation past that fails.
+            const ResourceLimit limit(RLIMIT_AS, MappedNow() + 6 * size);
             QVERIFY(limit.isSet());
             QCOMPARE(ReadProfileString(m_path, RecentFiles, keys[0]), QByteArray("first"));
             QCOMPARE(ReadProfileString(m_path, RecentFiles, keys[7], Missing), Missing);
