@@ -51,13 +51,14 @@ for license in GPL-3.0-or-later GPL-3 Scintilla; do
 done
 grep -q 'Riverbank Computing' "$copyright" || fail "copyright: the engine's own"
 
-# Every library the program links comes from a package it depends on.
+# Every library the program links comes from a package it depends on. (Each filter reads all its
+# input: one that stopped early would end the command before it with SIGPIPE.)
 depends=$(dpkg-deb -f "$deb" Depends)
 while read -r soname; do
-    path=$(ldconfig -p | awk -v so="$soname" '$1 == so && /x86-64/ {print $NF; exit}')
+    path=$(ldconfig -p | awk -v so="$soname" '$1 == so && /x86-64/ && !found {print $NF; found = 1}')
     [[ -n "$path" ]] || fail "$soname is not on this system"
-    owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n 1 | cut -d: -f1) ||
-        owner=$(dpkg -S "$path" | head -n 1 | cut -d: -f1)
+    owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | awk -F: 'NR == 1 {print $1}') ||
+        owner=$(dpkg -S "$path" | awk -F: 'NR == 1 {print $1}')
     [[ ", $depends" == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
         fail "$soname ($owner) is not in Depends: $depends"
 done < <(readelf -d "$root/usr/bin/corvane" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
