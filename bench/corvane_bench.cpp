@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -179,6 +180,19 @@ double sample(const QString &kind, const QString &path)
             editor.setPlainText(QString::fromUtf8(bytes));
             paintNow(&editor);
         });
+    }
+
+    if (kind.startsWith(QLatin1String("settings-"))) {
+        // The settings file is the sample's file: the executable is named after it.
+        const QString ini =
+            kind == QLatin1String("settings-none") ? path + QStringLiteral(".none") : path;
+        SetExecutablePathForTesting(ini.chopped(4));
+        double start = 0;
+        std::unique_ptr<Frame> frame;
+        start = millisecondsOf([&] { frame = std::make_unique<Frame>(); });
+        if (kind != QLatin1String("settings-close"))
+            return start;
+        return millisecondsOf([&] { frame->window.close(); });
     }
 
     Frame frame;
@@ -472,6 +486,41 @@ int main(int argc, char *argv[])
 
     longLinesAndLargeFiles(folder, quick, only, gigabyte);
 
+    // A large settings file: other sections, with the recent-files list at its end, or blank lines
+    // before the list.
+    std::printf("\nsettings file       read    start  /read    close  /read  start without it\n");
+    for (const qint64 size : quick ? QList<qint64>{10 * MB} : QList<qint64>{10 * MB, 100 * MB}) {
+        for (const bool blank : {false, true}) {
+            const QString name =
+                QStringLiteral("%1 MB %2")
+                    .arg(size / MB)
+                    .arg(blank ? QStringLiteral("blank lines") : QStringLiteral("sections"));
+            if (!name.contains(only) && !QStringLiteral("settings").contains(only))
+                continue;
+            QByteArray text = blank ? QByteArray(size, '\n') : QByteArray();
+            for (int section = 0; text.size() < size; ++section) {
+                text += "[Section " + QByteArray::number(section) + "]\r\n";
+                for (int key = 0; key < 20; ++key)
+                    text += "Key " + QByteArray::number(key) + "=a value of some length\r\n";
+            }
+            // The list names the settings file itself, a file that exists.
+            const QString path = folder.filePath(QStringLiteral("settings.ini"));
+            text += "[Recent Files]\r\nFile 1=" + QFile::encodeName(path) + "\r\n";
+            writeFile(folder, QStringLiteral("settings.ini"), text);
+            const int n = size >= 100 * MB ? 3 : 5;
+            const double read = median(QStringLiteral("read"), path, n);
+            const double start = median(QStringLiteral("settings-start"), path, n);
+            const double close = median(QStringLiteral("settings-close"), path, n);
+            const double none = median(QStringLiteral("settings-none"), path, n);
+            std::printf("%-17s %7s %8s %6s %8s %6s %8s\n", qPrintable(name), qPrintable(ms(read)),
+                        qPrintable(ms(start)), qPrintable(ratio(start - none, read)),
+                        qPrintable(ms(close)), qPrintable(ratio(close, read)),
+                        qPrintable(ms(none)));
+            std::fflush(stdout);
+            QFile::remove(path);
+        }
+    }
+
     const QString scratch = folder.filePath(QStringLiteral("names"));
     std::printf("\nrecord in a full recent-files list: %.1f us\n",
                 median(QStringLiteral("record"), scratch, 5));
@@ -488,6 +537,9 @@ int main(int argc, char *argv[])
         "(QSaveFile, which syncs to disk). floor: a plain write; synced: a plain write and fsync.\n"
         "caption: one DisplayCounters with the caret at the end. peak RSS: of the process that "
         "opened the file, and over the file's size.\n"
+        "settings file: start is the main window made and shown with that settings file (/read: "
+        "over reading the file, less the start without one); close is the main window's close, "
+        "which writes it.\n"
         "unpatched: Debian's QScintilla set up as a document's editor, taking the bytes and "
         "painting, or one keystroke typed and painted (median of three). engine: the same with "
         "the project's engine.\nCorvane: its own open, and a keystroke in its document window. "

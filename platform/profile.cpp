@@ -7,7 +7,14 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <map>
 #include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // How lines that are neither sections nor keys are read:
 // - a line whose first non-blank byte is ';' is a comment; a blank line is nothing;
@@ -20,35 +27,6 @@
 // Skipped lines are still kept byte for byte when the file is written.
 
 namespace {
-
-struct Line {
-    qsizetype begin; // first byte of the line's text
-    qsizetype end;   // one past its text, where the line break starts
-    qsizetype next;  // one past the line break (== end on a last line without one)
-};
-
-std::vector<Line> SplitLines(const QByteArray &data)
-{
-    std::vector<Line> lines;
-    qsizetype begin = 0;
-    if (data.startsWith(QByteArrayLiteral("\xEF\xBB\xBF")))
-        begin = 3;
-    const qsizetype size = data.size();
-    while (begin < size) {
-        qsizetype end = begin;
-        while (end < size && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        qsizetype next = end;
-        if (next < size) {
-            ++next;
-            if (data[end] == '\r' && next < size && data[next] == '\n')
-                ++next;
-        }
-        lines.push_back({begin, end, next});
-        begin = next;
-    }
-    return lines;
-}
 
 bool IsBlank(char c)
 {
@@ -64,6 +42,11 @@ QByteArrayView TrimBlanks(QByteArrayView text)
     while (end > begin && IsBlank(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin);
+}
+
+bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
 }
 
 char AsciiLower(char c)
@@ -121,64 +104,197 @@ Entry ParseLine(QByteArrayView text)
     return {Entry::Key, name, TrimBlanks(trimmed.sliced(equals + 1))};
 }
 
-// Where a key stands in the file: only the first section of the name counts, and in it only
-// the first line of the key.
-struct Lookup {
-    std::vector<Line> lines;
-    qsizetype header = -1;
-    qsizetype key = -1;
-    qsizetype lastKey = -1;
-    QByteArrayView keyName; // as spelt in the file
+const QByteArray LineBreak = QByteArrayLiteral("\r\n");
+
+// A line of the file, found by one scan: where its text begins and ends, and where the next line
+// begins (== end on a last line without a line break).
+struct Line {
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    qsizetype next = -1;
+};
+
+struct FoundKey {
+    Line line;           // begin < 0 when the key is not in the section
+    QByteArrayView name; // as spelt in the file
     QByteArrayView value;
 };
 
-Lookup Find(const QByteArray &data, const QByteArray &section, const QByteArray &key)
+// Where keys stand in the file: only the first section of the name counts, and in it only the
+// first line of each key. The scan ends with that section.
+struct Section {
+    bool found = false;
+    Line anchor; // the section's last key, or its header when it has none: new keys go after it
+    std::vector<FoundKey> keys; // one for each key asked for, in order
+};
+
+qsizetype ByteOrderMarkSize(QByteArrayView data)
 {
-    Lookup found;
-    found.lines = SplitLines(data);
-    const QByteArrayView bytes(data);
-    for (qsizetype i = 0; i < qsizetype(found.lines.size()); ++i) {
-        const Line &line = found.lines[i];
-        const Entry entry = ParseLine(bytes.sliced(line.begin, line.end - line.begin));
+    return data.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
+}
+
+Section Scan(QByteArrayView data, QByteArrayView section, const QList<QByteArray> &keys)
+{
+    Section found;
+    found.keys.resize(keys.size());
+    const char *const bytes = data.data();
+    const qsizetype size = data.size();
+    qsizetype begin = ByteOrderMarkSize(data);
+    while (begin < size) {
+        // Blank lines are nothing, and before the section only a header matters: neither needs
+        // parsing, which keeps a large file of other sections or blank lines quick to read.
+        qsizetype first = begin;
+        for (; first < size && (IsBlank(bytes[first]) || IsLineBreak(bytes[first])); ++first) {
+            if (IsLineBreak(bytes[first]))
+                begin = first + 1;
+        }
+        if (first == size)
+            break;
+        qsizetype end = first;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < size) {
+            ++next;
+            if (bytes[end] == '\r' && next < size && bytes[next] == '\n')
+                ++next;
+        }
+        if (!found.found && bytes[first] != '[') {
+            begin = next;
+            continue;
+        }
+        const Entry entry = ParseLine(data.sliced(begin, end - begin));
         if (entry.kind == Entry::Section) {
-            if (found.header >= 0)
+            if (found.found)
                 break;
-            if (SameName(entry.name, section))
-                found.header = i;
-        } else if (entry.kind == Entry::Key && found.header >= 0) {
-            found.lastKey = i;
-            if (found.key < 0 && SameName(entry.name, key)) {
-                found.key = i;
-                found.keyName = entry.name;
-                found.value = entry.value;
+            if (SameName(entry.name, section)) {
+                found.found = true;
+                found.anchor = {begin, end, next};
+            }
+        } else if (entry.kind == Entry::Key && found.found) {
+            found.anchor = {begin, end, next};
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                FoundKey &key = found.keys[k];
+                if (key.line.begin < 0 && SameName(entry.name, keys[k]))
+                    key = {{begin, end, next}, entry.name, entry.value};
             }
         }
+        begin = next;
     }
     return found;
 }
 
-QByteArray WithValue(const QByteArray &data, const QByteArray &section, const QByteArray &key,
-                     const QByteArray &value)
+// True when writing these keys leaves every line of the file a line as before, each written key
+// a line that reads back as that key, and a new section header one that reads back as that
+// section: then where each key goes can be worked out from one scan of the file as it is.
+bool KeepsTheLines(const QByteArray &section,
+                   const QList<std::pair<QByteArray, QByteArray>> &values)
 {
-    const QByteArray lineBreak = QByteArrayLiteral("\r\n");
-    const Lookup found = Find(data, section, key);
-    QByteArray result = data;
-    if (found.key >= 0) {
-        const Line &line = found.lines[found.key];
-        result.replace(line.begin, line.end - line.begin,
-                       found.keyName.toByteArray() + '=' + value);
-    } else if (found.header >= 0) {
-        const Line &after = found.lines[found.lastKey >= 0 ? found.lastKey : found.header];
-        QByteArray added = key + '=' + value + lineBreak;
-        if (after.next == after.end)
-            added.prepend(lineBreak);
-        result.insert(after.next, added);
+    const auto oneLine = [](const QByteArray &text) {
+        return !text.contains('\r') && !text.contains('\n');
+    };
+    const QByteArray header = '[' + section + ']';
+    const Entry parsedHeader = ParseLine(header);
+    if (!oneLine(header) || parsedHeader.kind != Entry::Section || parsedHeader.name != section)
+        return false;
+    for (const auto &[key, value] : values) {
+        const QByteArray line = key + '=' + value;
+        const Entry parsed = ParseLine(line);
+        if (!oneLine(line) || parsed.kind != Entry::Key || parsed.name != key)
+            return false;
+    }
+    return true;
+}
+
+QByteArray WithValues(const QByteArray &data, const QByteArray &section,
+                      const QList<std::pair<QByteArray, QByteArray>> &values)
+{
+    if (values.size() > 1 && !KeepsTheLines(section, values)) {
+        // A value that brings its own line breaks changes where the next key is looked for.
+        QByteArray result = data;
+        for (const auto &value : values)
+            result = WithValues(result, section, {value});
+        return result;
+    }
+    QList<QByteArray> keys;
+    for (const auto &value : values)
+        keys.append(value.first);
+    const Section found = Scan(data, section, keys);
+
+    // Keys already in the section are rewritten in place, under their own spelling (the last
+    // value written to a line wins); the others are added after the section's last key, in the
+    // order first written.
+    std::map<qsizetype, std::pair<Line, QByteArray>> rewritten;
+    QList<std::pair<QByteArray, QByteArray>> added;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto &[key, value] = values[i];
+        const FoundKey &inFile = found.keys[i];
+        if (inFile.line.begin >= 0) {
+            rewritten[inFile.line.begin] = {inFile.line, inFile.name.toByteArray() + '=' + value};
+            continue;
+        }
+        const auto same = std::find_if(added.begin(), added.end(), [&key = key](const auto &line) {
+            return SameName(line.first, key);
+        });
+        if (same != added.end())
+            same->second = value;
+        else
+            added.append({key, value});
+    }
+
+    QByteArray lines;
+    for (const auto &[key, value] : std::as_const(added))
+        lines += key + '=' + value + LineBreak;
+    QByteArray result;
+    qsizetype copied = 0;
+    result.reserve(data.size() + lines.size() + section.size() + 8 + 64 * values.size());
+    for (const auto &[begin, line] : rewritten) {
+        result.append(data.constData() + copied, begin - copied);
+        result += line.second;
+        copied = line.first.end;
+    }
+    if (found.found) {
+        const Line &anchor = found.anchor;
+        result.append(data.constData() + copied, anchor.next - copied);
+        copied = anchor.next;
+        if (!lines.isEmpty() && anchor.next == anchor.end)
+            result += LineBreak; // the anchor was the last line, without a line break
+        result += lines;
+        result.append(data.constData() + copied, data.size() - copied);
     } else {
-        if (!found.lines.empty() && found.lines.back().next == found.lines.back().end)
-            result += lineBreak;
-        result += '[' + section + ']' + lineBreak + key + '=' + value + lineBreak;
+        result.append(data.constData() + copied, data.size() - copied);
+        if (!lines.isEmpty()) {
+            const qsizetype start = ByteOrderMarkSize(data);
+            if (data.size() > start && data.back() != '\r' && data.back() != '\n')
+                result += LineBreak;
+            result += '[' + section + ']' + LineBreak + lines;
+        }
     }
     return result;
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+// Reads a settings file whole, if it is a regular file. The open does not wait: a FIFO without a
+// writer would otherwise block it for ever, and only once it is open can its kind be known
+// without a race.
+ReadResult ReadSettingsFile(const QString &path, QByteArray &data)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    data = file.readAll();
+    return file.error() == QFileDevice::NoError ? ReadResult::Read : ReadResult::Failed;
 }
 
 } // namespace
@@ -188,41 +304,64 @@ QByteArray ReadProfileString(const QString &path, const QByteArray &section, con
 {
     // The default passes through the same buffer as a value read from the file.
     QByteArray result = defaultValue;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray data = file.readAll();
-        const Lookup found = Find(data, section, key);
-        if (found.key >= 0)
+    QByteArray data;
+    if (ReadSettingsFile(path, data) == ReadResult::Read) {
+        const FoundKey found = Scan(data, section, {key}).keys.front();
+        if (found.line.begin >= 0)
             result = Unquote(found.value).toByteArray();
     }
     return result.left(qMax<qsizetype>(bufferSize - 1, 0));
 }
 
+QList<QByteArray> ReadProfileStrings(const QString &path, const QByteArray &section,
+                                     const QList<QByteArray> &keys, qsizetype bufferSize)
+{
+    QList<QByteArray> result(keys.size());
+    QByteArray data;
+    if (ReadSettingsFile(path, data) != ReadResult::Read)
+        return result;
+    const Section found = Scan(data, section, keys);
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        if (found.keys[k].line.begin < 0)
+            continue;
+        const QByteArrayView value = Unquote(found.keys[k].value);
+        result[k] =
+            value.first(qMin(value.size(), qMax<qsizetype>(bufferSize - 1, 0))).toByteArray();
+    }
+    return result;
+}
+
 void WriteProfileString(const QString &path, const QByteArray &section, const QByteArray &key,
                         const QByteArray &value)
+{
+    WriteProfileStrings(path, section, {{key, value}});
+}
+
+void WriteProfileStrings(const QString &path, const QByteArray &section,
+                         const QList<std::pair<QByteArray, QByteArray>> &values)
 {
     const auto failure = [&path] {
         return PlatformError(QStringLiteral("Unable to write to %1").arg(path));
     };
+    // Rewriting a file that could not be read in full would lose what it holds, and what is not
+    // a regular file is not ours to replace.
     QByteArray data;
-    QFile existing(path);
-    if (existing.exists()) {
-        // Rewriting a file that could not be read in full would lose what it holds.
-        if (!existing.open(QIODevice::ReadOnly))
-            throw failure();
-        data = existing.readAll();
-        if (existing.error() != QFileDevice::NoError)
-            throw failure();
-        existing.close();
-    }
-    const QByteArray updated = WithValue(data, section, key, value);
+    if (ReadSettingsFile(path, data) == ReadResult::Failed)
+        throw failure();
+    const QByteArray updated = WithValues(data, section, values);
+    data = QByteArray(); // the old bytes are not needed while the new ones are written
     // QSaveFile writes beside the file and renames over it, so the old file survives any failure.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !WriteBeforeCommit(file, updated.constData(), updated.size()) || !file.commit())
+    if (file.open(QIODevice::WriteOnly) &&
+        WriteBeforeCommit(file, updated.constData(), updated.size()) && file.commit())
+        return;
+    if (values.size() <= 1)
         throw failure();
+    // What cannot be written whole (a disk with room for a little) is written key by key, as it
+    // would have been one at a time: the keys before the one that fails keep their new values.
+    for (const auto &[key, value] : values)
+        WriteProfileString(path, section, key, value);
 }
-
 bool ProfileCanHold(const QByteArray &value, qsizetype bufferSize)
 {
     if (value.size() > qMax<qsizetype>(bufferSize - 1, 0))

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
-// Settings files in the Windows INI layout, read and written one key at a time so that a file
-// edited by hand or by another program keeps everything else it holds. Names and values are the
-// file's own bytes; nothing is decoded.
+#include <utility>
+
+// Settings files in the Windows INI layout, read and written key by key so that a file edited by
+// hand or by another program keeps everything else it holds. Names and values are the file's own
+// bytes; nothing is decoded. Only a regular file (or a link to one) is a settings file: anything
+// else (a FIFO, a device, a folder) is neither read nor written.
 
 // Reads the value of key in section from the profile file at path; defaultValue when the file,
 // section or key is missing. At most bufferSize - 1 bytes of the value come back (the value is read
@@ -19,6 +23,17 @@ QByteArray ReadProfileString(const QString &path, const QByteArray &section, con
 // file as it was.
 void WriteProfileString(const QString &path, const QByteArray &section, const QByteArray &key,
                         const QByteArray &value);
+
+// The values of keys in section, in their order, from one read of the file: each as
+// ReadProfileString gives it with an empty default.
+QList<QByteArray> ReadProfileStrings(const QString &path, const QByteArray &section,
+                                     const QList<QByteArray> &keys, qsizetype bufferSize = 2048);
+
+// Writes each value under its key in section, in their order, with one read and one write of the
+// file and the same result as a WriteProfileString for each in turn, also when one fails: the
+// keys before it keep their new values, and the same PlatformError is thrown.
+void WriteProfileStrings(const QString &path, const QByteArray &section,
+                         const QList<std::pair<QByteArray, QByteArray>> &values);
 
 // True when a value written with WriteProfileString is read back by ReadProfileString (with that
 // bufferSize) as exactly itself.

@@ -1,5 +1,5 @@
 // The recent-files list: recording names, the two sets of menu entries built from it, their
-// handlers and Clear Recent Files List.
+// handlers, Clear Recent Files List, and loading and storing it through its settings file.
 
 #include "recent/recent_files_menus.h"
 
@@ -76,6 +76,20 @@ void RecentFilesMenus::SaveFileHandler(QAction *entry)
     QString name = entry->data().toString();
     if (m_save(name))
         Manage_Recent_Files_List(name);
+}
+
+void RecentFilesMenus::LoadRecentFiles()
+{
+    // Oldest first: each record goes to the head, which restores the stored order.
+    const QStringList stored = m_store.Load();
+    for (auto name = stored.crbegin(); name != stored.crend(); ++name)
+        Manage_Recent_Files_List(*name);
+}
+
+void RecentFilesMenus::StoreRecentFiles()
+{
+    m_store.Store(RecentFiles);
+    RecentFiles.clear();
 }
 
 void RecentFilesMenus::ClearRecentFilesList1Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recent/recent_store.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ class QMenu;
 
 // The recent-files list, most recent first, shown twice: after the first item of the Open menu,
 // to open a file again, and after the first item of the Save menu, to save into it. It is kept
-// between runs in a settings file beside the executable.
+// between runs in its settings file (RecentStore).
 class RecentFilesMenus : public QObject {
     Q_OBJECT
 public:
@@ -26,11 +28,12 @@ public:
     void Manage_Recent_Files_List(const QString &name);
     void ClearRecentFilesList1Click();
 
-    // The settings file: the executable's path with its extension, if any, replaced by ".ini".
-    QString getIniFileName() const;
-    const QString &iniFileName() const { return IniFileName; }
+    // The settings file, worked out when the list was made.
+    QString getIniFileName() const { return m_store.path(); }
+    const QString &iniFileName() const { return m_store.path(); }
     void LoadRecentFiles();
-    // Raises "Unable to write to <path>" when the settings file cannot be written.
+    // Raises "Unable to write to <path>" when the settings file cannot be written; the list
+    // stays whole then, for the next close to write it all again.
     void StoreRecentFiles();
 
 private:
@@ -44,5 +47,5 @@ private:
     FileRoutine m_open;
     FileRoutine m_save;
     QStringList RecentFiles; // most recent first, at most eight
-    QString IniFileName;
+    RecentStore m_store;
 };

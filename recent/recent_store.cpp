@@ -1,13 +1,21 @@
-// Keeping the recent-files list between runs, in an INI file beside the executable.
+// Keeping the recent-files list between runs, in an INI file beside the executable or, where that
+// folder cannot be written, in one per user.
+
+#include "recent/recent_store.h"
 
 #include "platform/executable_path.h"
 #include "platform/file_exists.h"
 #include "platform/profile.h"
 #include "recent/recent_files.h"
-#include "recent/recent_files_menus.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,9 +34,46 @@ bool canStore(const QString &name)
     return ProfileCanHold(bytes, ValueBufferSize) && QFile::decodeName(bytes) == name;
 }
 
+// A folder that exists and that this user may not add files to: read-only permissions, a
+// read-only mount, an immutable folder. A folder that does not exist tells nothing, and the file
+// beside the executable is kept as ever.
+bool cannotWriteFolder(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0;
+}
+
+// $XDG_CONFIG_HOME, or ~/.config when it is unset, empty or (as the XDG rules say) not absolute.
+QString userConfigFolder()
+{
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(configured))
+        return QDir::cleanPath(configured);
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty()) {
+        if (const passwd *user = ::getpwuid(::geteuid()))
+            home = QFile::decodeName(user->pw_dir);
+    }
+    return QDir::cleanPath(home + QStringLiteral("/.config"));
+}
+
+// Makes the folders missing on the way to the per-user file, each for this user alone (0700), as
+// the XDG rules ask. A failure shows as the write's own.
+void makeFolders(const QString &folder)
+{
+    const QString parent = QFileInfo(folder).path();
+    if (QFileInfo(folder).isDir() || parent == folder)
+        return;
+    makeFolders(parent);
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+}
+
 } // namespace
 
-QString RecentFilesMenus::getIniFileName() const
+QString SettingsFileBesideExecutable()
 {
     const QFileInfo executable(ExecutablePath());
     QString base = executable.fileName();
@@ -39,33 +84,47 @@ QString RecentFilesMenus::getIniFileName() const
     return executable.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ini");
 }
 
-void RecentFilesMenus::LoadRecentFiles()
+RecentStore::RecentStore()
+    : m_path(SettingsFileBesideExecutable())
 {
-    IniFileName = getIniFileName();
-    if (!FileExists(IniFileName))
-        return;
-    // Oldest first: each record goes to the head, which restores the stored order.
-    for (qsizetype slot = MaxRecentFiles; slot >= 1; --slot) {
-        const QByteArray value =
-            ReadProfileString(IniFileName, Section, keyFor(slot), QByteArray(), ValueBufferSize);
-        if (!value.isEmpty())
-            Manage_Recent_Files_List(QFile::decodeName(value));
+    const QFileInfo beside(m_path);
+    if (cannotWriteFolder(beside.absolutePath())) {
+        m_startingList = m_path;
+        m_path = userConfigFolder() + QStringLiteral("/corvane/") + beside.fileName();
     }
 }
 
-void RecentFilesMenus::StoreRecentFiles()
+QStringList RecentStore::Load() const
 {
-    // The list stays whole until every key is written: a store that fails part way leaves the
-    // list and its menus as they were, and the next close writes it all again from File 1.
+    QString source = m_path;
+    if (!m_startingList.isEmpty() && !QFileInfo::exists(m_path))
+        source = m_startingList;
+    if (!FileExists(source))
+        return {};
+    QList<QByteArray> keys;
+    for (qsizetype slot = 1; slot <= MaxRecentFiles; ++slot)
+        keys.append(keyFor(slot));
     QStringList names;
-    for (const QString &name : std::as_const(RecentFiles)) {
+    for (const QByteArray &value : ReadProfileStrings(source, Section, keys, ValueBufferSize)) {
+        if (!value.isEmpty())
+            names.append(QFile::decodeName(value));
+    }
+    return names;
+}
+
+void RecentStore::Store(const QStringList &names) const
+{
+    QStringList stored;
+    for (const QString &name : names) {
         if (canStore(name))
-            names.append(name);
+            stored.append(name);
     }
+    QList<std::pair<QByteArray, QByteArray>> values;
     for (qsizetype slot = 1; slot <= MaxRecentFiles; ++slot) {
-        const QByteArray value =
-            slot <= names.size() ? QFile::encodeName(names[slot - 1]) : QByteArray();
-        WriteProfileString(IniFileName, Section, keyFor(slot), value);
+        values.append({keyFor(slot),
+                       slot <= stored.size() ? QFile::encodeName(stored[slot - 1]) : QByteArray()});
     }
-    RecentFiles.clear();
+    if (!m_startingList.isEmpty())
+        makeFolders(QFileInfo(m_path).path());
+    WriteProfileStrings(m_path, Section, values);
 }

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what Corvane needs from Debian's packages (only what is missing), fetches the
-# editor engine's source package (scripts/fetch_engine.sh), then configures and builds it in
-# build/. With --tests it also installs what the test suite needs.
+# editor engine's source package (scripts/fetch_engine.sh), then configures and builds the program
+# in build/. With --tests it also installs what the test suite needs and builds the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkgconf qt6-base-dev libqscintilla2-qt6-dev dpkg-dev fonts-liberation fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(xvfb xauth xdotool xclip x11-utils openbox imagemagick util-linux clang libclang-rt-14-dev
-               desktop-file-utils appstream dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+               desktop-file-utils appstream lintian dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 fi
 
 missing=()
@@ -28,4 +28,7 @@ fi
 
 scripts/fetch_engine.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
+# The program alone, unless the tests are wanted too.
+targets=(--target corvane)
+if [[ "${1:-}" == "--tests" ]]; then targets=(); fi
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

@@ -3,6 +3,7 @@
 #include "platform/platform_error.h"
 #include "platform/profile.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,11 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -91,6 +97,20 @@ private:
     QString m_path;
     QString m_error;
 };
+
+// The address space the process has mapped now, in bytes.
+rlim_t MappedNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').front().toULongLong() * 1024;
+    }
+    qFatal("no VmSize in /proc/self/status");
+    return 0;
+}
 
 } // namespace
 
@@ -390,6 +410,152 @@ private Q_SLOTS:
                            QByteArrayLiteral("b"));
         QVERIFY(QFileInfo(m_path).isSymLink());
         QCOMPARE(ReadBytes(target), QByteArrayLiteral("[Recent Files]\r\nFile 1=b\r\n"));
+    }
+
+    // --- Many keys in one read and one write ---
+
+    // Writing a list of keys at once leaves the file as writing them one by one does, and reading
+    // them at once gives what reading each gives; among the lists, keys that repeat (in another
+    // spelling too) and a value with line breaks of its own.
+    void manyKeysAtOnceAsOneByOne_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArrayList>("keysAndValues");
+
+        const QList<std::pair<const char *, QByteArray>> files = {
+            {"no file", QByteArray()},
+            {"empty", QByteArrayLiteral("")},
+            {"byte order mark only", QByteArrayLiteral("\xEF\xBB\xBF")},
+            {"section with keys, comments and blanks",
+             QByteArrayLiteral("; c\r\n[recent FILES]\r\nFile 1=old\r\n file 3 = x \r\n; n\r\n\r\n"
+                               "[Other]\r\nFile 2=o\r\n")},
+            {"section twice", QByteArrayLiteral("[Recent Files]\r\nFile 1=a\r\n"
+                                                "[Recent Files]\r\nFile 2=b\r\n")},
+            {"last key without a line break", QByteArrayLiteral("[Recent Files]\nFile 8=h")},
+            {"header without a line break", QByteArrayLiteral("[RECENT FILES]")},
+            {"other section without a line break", QByteArrayLiteral("[Other]\rx=1")},
+            {"keys before any section", QByteArrayLiteral("File 1=x\r\n")},
+        };
+        QByteArrayList list;
+        for (int slot = 1; slot <= 8; ++slot)
+            list << "File " + QByteArray::number(slot)
+                 << (slot % 3 ? "/f" + QByteArray::number(slot) : "");
+        const QList<std::pair<const char *, QByteArrayList>> writes = {
+            {"the list", list},
+            {"repeated keys",
+             {"File 2", "a", "file 2", "b", "File 9", "c", "FILE 9", "d", "File 1", ""}},
+            {"a value with line breaks",
+             {"File 1", "a\n[Other]\nFile 2=z", "File 2", "b", "File 3", "c\r"}},
+            {"a section name in a key", {"[Other]", "x", "File 1", "y"}},
+        };
+        for (const auto &[fileName, before] : files) {
+            for (const auto &[writeName, keysAndValues] : writes)
+                QTest::addRow("%s, %s", fileName, writeName)
+                    << !before.isNull() << before << keysAndValues;
+        }
+    }
+    void manyKeysAtOnceAsOneByOne()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArrayList, keysAndValues);
+        const QString oneByOne = m_dir->filePath(QStringLiteral("one-by-one.ini"));
+        if (exists) {
+            WriteBytes(m_path, before);
+            WriteBytes(oneByOne, before);
+        }
+        QList<std::pair<QByteArray, QByteArray>> values;
+        QByteArrayList keys;
+        for (qsizetype i = 0; i + 1 < keysAndValues.size(); i += 2) {
+            values.append({keysAndValues[i], keysAndValues[i + 1]});
+            keys.append(keysAndValues[i]);
+            WriteProfileString(oneByOne, RecentFiles, keysAndValues[i], keysAndValues[i + 1]);
+        }
+        WriteProfileStrings(m_path, RecentFiles, values);
+        QCOMPARE(ReadBytes(m_path), ReadBytes(oneByOne));
+
+        QByteArrayList eachRead;
+        for (const QByteArray &key : std::as_const(keys))
+            eachRead.append(ReadProfileString(m_path, RecentFiles, key));
+        QCOMPARE(ReadProfileStrings(m_path, RecentFiles, keys), eachRead);
+    }
+
+    // Reading stops at the buffer for each key alike.
+    void manyKeysReadCutToTheBuffer()
+    {
+        WriteBytes(m_path,
+                   QByteArrayLiteral("[Recent Files]\r\nFile 1=\"abcdef\"\r\nFile 2=ab\r\n"));
+        QCOMPARE(ReadProfileStrings(m_path, RecentFiles,
+                                    {QByteArrayLiteral("File 1"), QByteArrayLiteral("File 2"),
+                                     QByteArrayLiteral("File 3")},
+                                    4),
+                 (QByteArrayList{"abc", "ab", ""}));
+    }
+
+    // A settings file of 32 MB, nearly all blank lines, read and written key by key and all at
+    // once within a few times its size of memory.
+    void largeFileTakesLittleMoreMemoryThanItsSize()
+    {
+        const qsizetype size = 32 << 20;
+        QByteArray before(size, '\n');
+        before.replace(0, 30, QByteArrayLiteral("[Recent Files]\r\nFile 1=first\r\n"));
+        WriteBytes(m_path, before);
+        before = QByteArray();
+        QList<std::pair<QByteArray, QByteArray>> values;
+        QByteArrayList keys;
+        for (int slot = 1; slot <= 8; ++slot) {
+            keys.append("File " + QByteArray::number(slot));
+            values.append({keys.back(), "/f" + QByteArray::number(slot)});
+        }
+        {
+            // What it may map on top of what it has: an allocation past that fails.
+            const ResourceLimit limit(RLIMIT_AS, MappedNow() + 6 * size);
+            QVERIFY(limit.isSet());
+            QCOMPARE(ReadProfileString(m_path, RecentFiles, keys[0]), QByteArray("first"));
+            QCOMPARE(ReadProfileString(m_path, RecentFiles, keys[7], Missing), Missing);
+            for (const auto &[key, value] : std::as_const(values))
+                WriteProfileString(m_path, RecentFiles, key, value);
+            WriteProfileStrings(m_path, RecentFiles, values);
+            const QByteArrayList read = ReadProfileStrings(m_path, RecentFiles, keys);
+            QCOMPARE(read.size(), 8);
+            QCOMPARE(read[7], QByteArray("/f8"));
+        }
+        QCOMPARE(QFileInfo(m_path).size(), size - 2 + 7 * 12); // File 1's value 2 bytes shorter
+    }
+
+    // A FIFO without a writer would block a plain open for ever; what is not a regular file is not
+    // a settings file: it reads as missing and is not written (nor replaced by one).
+    void specialFilesAreNeitherReadNorWritten_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("FIFO") << false;
+        QTest::newRow("link to a FIFO") << true;
+    }
+    void specialFilesAreNeitherReadNorWritten()
+    {
+        QFETCH(bool, throughLink);
+        const QString fifo = m_dir->filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString path = throughLink ? m_path : fifo;
+        if (throughLink)
+            QVERIFY(QFile::link(fifo, m_path));
+        const Watchdog watchdog(20);
+
+        QCOMPARE(ReadProfileString(path, RecentFiles, QByteArrayLiteral("File 1"), Missing),
+                 Missing);
+        QCOMPARE(ReadProfileStrings(path, RecentFiles, {QByteArrayLiteral("File 1")}),
+                 QByteArrayList{QByteArray()});
+        QCOMPARE(WriteError(path, QByteArrayLiteral("File 1"), QByteArrayLiteral("a")),
+                 QStringLiteral("Unable to write to %1").arg(path));
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+        QCOMPARE(
+            QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .size(),
+            throughLink ? 2 : 1);
     }
 
     // --- What a value can hold ---

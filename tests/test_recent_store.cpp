@@ -8,10 +8,13 @@
 #include "tests/support/frame_parts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
+#include "tests/support/watchdog.h"
 
 #include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,6 +38,32 @@ QStringList entries(const QMenu &menu)
 
 } // namespace
 
+// Points HOME and XDG_CONFIG_HOME into the scratch folder while it lives (XDG_CONFIG_HOME taken
+// as it is when it does not start with '/'), and puts them back after.
+class UserFolders {
+public:
+    UserFolders(const QTemporaryDir &dir, const QByteArray &configHome)
+        : m_home(qgetenv("HOME"))
+        , m_configHome(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+        qputenv("XDG_CONFIG_HOME", configHome.startsWith('/')
+                                       ? QFile::encodeName(dir.path()) + configHome
+                                       : configHome);
+    }
+    ~UserFolders()
+    {
+        qputenv("HOME", m_home);
+        qputenv("XDG_CONFIG_HOME", m_configHome);
+    }
+    UserFolders(const UserFolders &) = delete;
+    UserFolders &operator=(const UserFolders &) = delete;
+
+private:
+    QByteArray m_home;
+    QByteArray m_configHome;
+};
+
 class TestRecentStore : public QObject {
     Q_OBJECT
 
@@ -42,6 +71,15 @@ class TestRecentStore : public QObject {
     QString ini;
 
     QString file(const QString &name) { return Fixture(*dir, name); }
+
+    // Makes the executable's folder read-only, as a system folder is to a user.
+    void lockBin()
+    {
+        const QString bin = dir->filePath(QStringLiteral("bin"));
+        QVERIFY(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(bin + QStringLiteral("/probe"));
+        QVERIFY2(!probe.open(QIODevice::WriteOnly), "the folder must be read-only");
+    }
 
 private Q_SLOTS:
     void initTestCase() { CORVANE_REQUIRE_UNPRIVILEGED(); }
@@ -275,6 +313,137 @@ private Q_SLOTS:
             QCOMPARE(ReadBytes(ini), before);
             QVERIFY(lock(false));
         }
+    }
+
+    // Where the folder beside the executable cannot be written, each user keeps the list in a
+    // file of their own under their configuration folder, named after the executable, with every
+    // rule of the file beside it.
+    void perUserFileWhereTheFolderIsReadOnly_data()
+    {
+        QTest::addColumn<QByteArray>(
+            "configHome"); // XDG_CONFIG_HOME, relative to the scratch folder
+        QTest::addColumn<QString>("where");
+        QTest::newRow("configuration folder")
+            << QByteArray("/config") << "config/corvane/corvane.ini";
+        QTest::newRow("no configuration folder")
+            << QByteArray() << "home/.config/corvane/corvane.ini";
+        QTest::newRow("relative configuration folder")
+            << QByteArray("relative") << "home/.config/corvane/corvane.ini";
+    }
+    void perUserFileWhereTheFolderIsReadOnly()
+    {
+        QFETCH(QByteArray, configHome);
+        QFETCH(QString, where);
+        const QString perUser = dir->filePath(where);
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        const UserFolders folders(*dir, configHome);
+        lockBin();
+        {
+            ScriptedDialogs dialogs;
+            TMainForm2 frame;
+            frame.show();
+            QCOMPARE(Recent(frame).iniFileName(), perUser);
+            Recent(frame).Manage_Recent_Files_List(a);
+            Recent(frame).Manage_Recent_Files_List(b);
+            Item(frame, "Exit1")->trigger();
+            QCOMPARE(dialogs.errors(), QStringList());
+            QVERIFY(!frame.isVisible());
+        }
+        QCOMPARE(ReadBytes(perUser), settings({b.toUtf8(), a.toUtf8()}));
+        QVERIFY(!QFile::exists(ini));
+        // The folders made on the way are the user's alone.
+        QCOMPARE(QFileInfo(QFileInfo(perUser).path()).permissions() & QFile::Permissions(0x7777),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                     QFile::WriteUser | QFile::ExeUser);
+
+        TMainForm2 next;
+        QCOMPARE(Recent(next).recentFiles(), (QStringList{b, a}));
+    }
+
+    // A list placed beside the executable by an administrator is where each user starts, until
+    // the user has a file of their own; it is never written.
+    void perUserListStartsFromTheFileBesideTheExecutable()
+    {
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        const QByteArray administrators = "[Other]\r\nx=1\r\n" + settings({a.toUtf8()});
+        QVERIFY(WriteBytes(ini, administrators));
+        const UserFolders folders(*dir, "/config");
+        const QString perUser = dir->filePath(QStringLiteral("config/corvane/corvane.ini"));
+        lockBin();
+        {
+            ScriptedDialogs dialogs;
+            TMainForm2 frame;
+            QCOMPARE(Recent(frame).recentFiles(), QStringList{a});
+            Recent(frame).Manage_Recent_Files_List(b);
+            QVERIFY(frame.close());
+            QCOMPARE(dialogs.errors(), QStringList());
+        }
+        QCOMPARE(ReadBytes(perUser), settings({b.toUtf8(), a.toUtf8()}));
+        {
+            TMainForm2 frame;
+            Item(frame, "ClearRecentFilesList1")->trigger();
+            QVERIFY(frame.close());
+        }
+        // The user's own file, now empty, is read from now on.
+        TMainForm2 next;
+        QVERIFY(Recent(next).recentFiles().isEmpty());
+        QCOMPARE(ReadBytes(ini), administrators);
+    }
+
+    // With the per-user folder unwritable too, the report names the per-user file, and the
+    // second close ends the program.
+    void unwritablePerUserFileIsReported()
+    {
+        const QString a = file(QStringLiteral("a.txt"));
+        const UserFolders folders(*dir, "/config");
+        const QString config = dir->filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkdir(config));
+        QVERIFY(QFile::setPermissions(config, QFile::ReadOwner | QFile::ExeOwner));
+        const QString perUser = config + QStringLiteral("/corvane/corvane.ini");
+        lockBin();
+
+        ScriptedDialogs dialogs;
+        TMainForm2 frame;
+        frame.show();
+        Recent(frame).Manage_Recent_Files_List(a);
+        Item(frame, "Exit1")->trigger();
+        QCOMPARE(dialogs.errors(),
+                 QStringList{QStringLiteral("Unable to write to %1.").arg(perUser)});
+        QVERIFY(frame.isVisible());
+        QCOMPARE(Recent(frame).recentFiles(), QStringList{a});
+        Item(frame, "Exit1")->trigger();
+        QCOMPARE(dialogs.errors(),
+                 QStringList(2, QStringLiteral("Unable to write to %1.").arg(perUser)));
+        QVERIFY(!frame.isVisible());
+        QVERIFY(!QFile::exists(perUser));
+        QVERIFY(
+            QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    // A settings file that is a FIFO is neither read (a plain open would wait for a writer for
+    // ever) nor written: the close reports it as any file that cannot be written.
+    void fifoIsNeitherReadNorWritten()
+    {
+        const QString a = file(QStringLiteral("a.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        const Watchdog watchdog(30);
+        ScriptedDialogs dialogs;
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(Recent(frame).recentFiles().isEmpty());
+        QVERIFY(!Item(frame, "ClearRecentFilesList1")->isEnabled());
+        Recent(frame).Manage_Recent_Files_List(a);
+        Item(frame, "Exit1")->trigger();
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
+        QVERIFY(frame.isVisible());
+        Item(frame, "Exit1")->trigger();
+        QVERIFY(!frame.isVisible());
+        QCOMPARE(dialogs.errors().size(), 2);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(ini).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
     }
 
     // The disk fills up while File 2 is written: File 1 keeps its new value, nothing else in

@@ -37,11 +37,13 @@ make_immutable() {
 }
 
 # Starts Corvane from a copy in $work, so that its settings file, $work/corvane.ini, is the
-# test's own. Sets $corvane_pid and $corvane_window.
+# test's own; or, given a second argument, from the copy the test put in that folder. Sets
+# $corvane_pid and $corvane_window.
 start_corvane() {
     [[ -n "${window_manager_pid:-}" ]] || start_window_manager
-    cp -f "$1" "$work/corvane"
-    (cd "$work" && exec ./corvane >"$work/corvane.log" 2>&1) &
+    local folder=${2:-$work}
+    [[ -n "${2:-}" ]] || cp -f "$1" "$work/corvane"
+    (cd "$folder" && exec ./corvane >"$work/corvane.log" 2>&1) &
     corvane_pid=$!
     corvane_window=$(xdotool search --sync --onlyvisible --name '^Tollbrook$' | head -n 1)
     [[ -n "$corvane_window" ]] || fail "no main window"
