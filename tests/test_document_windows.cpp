@@ -306,6 +306,8 @@ private Q_SLOTS:
         QTRY_VERIFY(child->windowTitle().startsWith(QStringLiteral("1:/tmp")));
         child->grab();
         QCOMPARE(titleBar.shown, caption);
+        // A screen reader names the window by the same caption.
+        QCOMPARE(accessibleName(child), caption);
 
         // Maximised, the caption joins the main window's, which the window manager shows.
         child->showMaximized();
