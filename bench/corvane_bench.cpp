@@ -16,6 +16,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,6 +58,72 @@ QByteArray ordinaryText(qint64 size, const QByteArray &lineBreak)
     }
     text.truncate(size);
     return text;
+}
+
+// One long line of words from `words`, separated by `separator`, cut to `size` bytes at the end
+// of a character.
+QByteArray lineOfWords(qint64 size, const QStringList &words, const QByteArray &separator)
+{
+    QRandomGenerator random(7);
+    QList<QByteArray> encoded;
+    for (const QString &word : words)
+        encoded.append(word.toUtf8());
+    QByteArray text;
+    text.reserve(size + 100);
+    while (text.size() < size)
+        text += encoded[random.bounded(int(encoded.size()))] + separator;
+    text.truncate(size);
+    while (!text.isEmpty() && (uchar(text.back()) & 0xC0) == 0x80)
+        text.chop(1);
+    if (!text.isEmpty() && uchar(text.back()) >= 0xC0)
+        text.chop(1);
+    return text;
+}
+
+// The long lines the benchmark measures: one of each kind of text.
+struct LongLine {
+    QString name;
+    std::function<QByteArray(qint64)> make;
+};
+
+QList<LongLine> longLineKinds()
+{
+    const QStringList cyrillic{
+        QStringLiteral("съешь"), QStringLiteral("же"),       QStringLiteral("ещё"),
+        QStringLiteral("этих"),  QStringLiteral("мягких"),   QStringLiteral("французских"),
+        QStringLiteral("булок"), QStringLiteral("да"),       QStringLiteral("выпей"),
+        QStringLiteral("чаю,"),  QStringLiteral("редактор"), QStringLiteral("строка.")};
+    const QStringList greekAndLatin{
+        QStringLiteral("ἀρχή"),   QStringLiteral("λόγος"),     QStringLiteral("θάλασσα"),
+        QStringLiteral("ψυχή"),   QStringLiteral("Ἑλλάς,"),    QStringLiteral("café"),
+        QStringLiteral("naïve"),  QStringLiteral("żółć"),      QStringLiteral("Straße"),
+        QStringLiteral("façade"), QStringLiteral("Ångström."), QStringLiteral("œuvre")};
+    const QStringList chinese{
+        QStringLiteral("编辑器"), QStringLiteral("保存"),   QStringLiteral("每一个"),
+        QStringLiteral("字节，"), QStringLiteral("纯文本"), QStringLiteral("窗口"),
+        QStringLiteral("菜单。"), QStringLiteral("文件"),   QStringLiteral("最近的"),
+        QStringLiteral("打开"),   QStringLiteral("行和列"), QStringLiteral("光标「」")};
+    const QStringList devanagari{
+        QStringLiteral("नमस्ते"),  QStringLiteral("हिन्दी"), QStringLiteral("भाषा"),
+        QStringLiteral("संपादक"), QStringLiteral("फ़ाइल"),  QStringLiteral("पंक्ति"),
+        QStringLiteral("स्तंभ"),   QStringLiteral("खिड़की"), QStringLiteral("सहेजें।")};
+    return {
+        {QStringLiteral("ASCII"), [](qint64 size) { return ordinaryText(size, " "); }},
+        {QStringLiteral("Cyrillic"),
+         [cyrillic](qint64 size) { return lineOfWords(size, cyrillic, " "); }},
+        {QStringLiteral("Greek+Latin"),
+         [greekAndLatin](qint64 size) { return lineOfWords(size, greekAndLatin, " "); }},
+        {QStringLiteral("Chinese"),
+         [chinese](qint64 size) { return lineOfWords(size, chinese, ""); }},
+        {QStringLiteral("tabs"),
+         [](qint64 size) {
+             QByteArray text = ordinaryText(size, " ");
+             std::replace(text.begin(), text.end(), ' ', '\t');
+             return text;
+         }},
+        {QStringLiteral("Devanagari"),
+         [devanagari](qint64 size) { return lineOfWords(size, devanagari, " "); }},
+    };
 }
 
 double medianOf(std::vector<double> samples)
@@ -213,6 +280,16 @@ double sample(const QString &kind, const QString &path)
     }
 
     TChildForm *child = openInFrame(frame.window, path);
+    // Run by accessible_session.sh with a client listening: measured only once Qt's bridge to
+    // it is on.
+    if (qEnvironmentVariableIsSet("CORVANE_BENCH_LISTENING")) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!QAccessible::isActive())
+            qFatal("no accessibility client is listening");
+    }
     if (kind == QLatin1String("rss"))
         return double(peakRssKb());
     if (kind.startsWith(QLatin1String("key-")))
@@ -251,15 +328,18 @@ double sample(const QString &kind, const QString &path)
 
 // The median of `repetitions` samples, each taken by a fresh process: of this program, or of
 // `program` (the one linked against the unpatched engine) when given.
+// With `session`, the process runs inside that command (accessible_session.sh).
 double median(const QString &kind, const QString &path, int repetitions,
-              const QString &program = QString())
+              const QString &program = QString(), const QStringList &session = {})
 {
     std::vector<double> samples;
     for (int i = 0; i < repetitions; ++i) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
-                    {QStringLiteral("--sample"), kind, path});
+        QStringList command{program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
+                            QStringLiteral("--sample"), kind, path};
+        command = session + command;
+        child.start(command.first(), command.mid(1));
         child.waitForFinished(-1);
         bool ok = false;
         const double value = child.readAllStandardOutput().trimmed().toDouble(&ok);
@@ -297,6 +377,43 @@ QString times(double slow, double fast)
                      : QString::number(slow / fast, 'f', 1) + QLatin1Char('x');
 }
 
+// A keystroke in 100 MB of ASCII and of Cyrillic lines, at the start, middle and end of the
+// text, in Corvane's window on an X server, with a screen reader's client listening to the
+// accessibility bus and without one.
+void screenReaderRows(const QTemporaryDir &folder, const QString &only)
+{
+    const QString session =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/accessible_session.sh");
+    const QList<std::pair<QString, QByteArray>> texts{
+        {QStringLiteral("ASCII"), ordinaryText(100 * MB, "\r\n")},
+        {QStringLiteral("Cyrillic"),
+         lineOfWords(100 * MB,
+                     {QStringLiteral("съешь"), QStringLiteral("этих"), QStringLiteral("мягких\r\n"),
+                      QStringLiteral("булок")},
+                     " ")},
+    };
+    std::printf("\n%-30s %9s %9s %8s\n", "100 MB, a keystroke", "alone", "listened", "ratio");
+    for (const auto &[script, text] : texts) {
+        const QString name = QStringLiteral("100 MB %1").arg(script);
+        if (!name.contains(only))
+            continue;
+        const QString path = writeFile(folder, name, text);
+        for (const QString &where :
+             {QStringLiteral("start"), QStringLiteral("middle"), QStringLiteral("end")}) {
+            const QString kind = QStringLiteral("key-") + where;
+            const double alone = median(kind, path, 3, QString(), {session});
+            const double listened =
+                median(kind, path, 3, QString(), {session, QStringLiteral("--listening")});
+            std::printf("%-30s %9s %9s %8s\n",
+                        qPrintable(QStringLiteral("%1, %2").arg(name, where)),
+                        qPrintable(ms(alone)), qPrintable(ms(listened)),
+                        qPrintable(times(listened, alone)));
+            std::fflush(stdout);
+        }
+        QFile::remove(path);
+    }
+}
+
 // Long lines, a keystroke in a large file and a 1 GB file: the unpatched engine (Debian's
 // library), the project's engine, both set up as a document's editor, and Corvane itself.
 void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QString &only,
@@ -327,14 +444,19 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
                     qPrintable(times(slow, corvane)));
         std::fflush(stdout);
     };
-    for (qint64 size : {1 * MB, 5 * MB}) {
-        const QString name = QStringLiteral("%1 MB line").arg(size / MB);
-        if (!name.contains(only))
-            continue;
-        const QString path = writeFile(folder, name, ordinaryText(size, " "));
-        for (const Row &row : lineRows)
-            printRow(name, row, path, 3);
-        QFile::remove(path);
+    for (const LongLine &kind : longLineKinds()) {
+        for (qint64 size : {1 * MB, 5 * MB}) {
+            const QString name = QStringLiteral("%1 MB %2 line").arg(size / MB).arg(kind.name);
+            if (!name.contains(only))
+                continue;
+            const QString path = writeFile(folder, name, kind.make(size));
+            for (const Row &row : lineRows)
+                printRow(name, row, path, 3);
+            if (size == 5 * MB)
+                std::printf("%-22s %29.1fus\n", qPrintable(name + QStringLiteral(" caption")),
+                            median(QStringLiteral("caption"), path, 3));
+            QFile::remove(path);
+        }
     }
     if (quick)
         return;
@@ -351,6 +473,7 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
         open100 = median(QStringLiteral("open"), path, 3);
         QFile::remove(path);
     }
+    screenReaderRows(folder, only);
     if (!gigabyte || !QStringLiteral("1 GB").contains(only))
         return;
     // Ten copies of the 100 MB text: 1,000,000,000 bytes of ordinary CR LF lines.
