@@ -8,7 +8,6 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QtAlgorithms>
 #include <QTimer>
 
 #include <cstring>
@@ -25,14 +24,16 @@ long charactersBetween(const QsciScintilla &memo, long start, long end)
         memo.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
                            static_cast<unsigned long>(start), end - start)));
     // Eight bytes at a time: a continuation byte has its top bit set and the next one clear.
+    // Each such byte becomes a 1 in its own byte, and one multiplication adds them up in the top
+    // byte (no processor popcount is assumed).
     const long length = end - start;
     long continuations = 0;
     long i = 0;
     for (; i + 8 <= length; i += 8) {
         quint64 word;
         std::memcpy(&word, bytes + i, sizeof word);
-        const quint64 high = 0x8080808080808080ULL;
-        continuations += qPopulationCount(word & ~(word << 1) & high);
+        const quint64 marks = (word & ~(word << 1) & 0x8080808080808080ULL) >> 7;
+        continuations += long((marks * 0x0101010101010101ULL) >> 56);
     }
     for (; i < length; ++i)
         continuations += (bytes[i] & 0xC0) == 0x80;

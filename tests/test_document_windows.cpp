@@ -124,6 +124,10 @@ private Q_SLOTS:
             << QString::fromUtf8("\u00e9a") << "1:untitled1 Row: 1 Column: 3";
         QTest::newRow("third line") << "a\rb\rcd"
                                     << "1:untitled1 Row: 3 Column: 3";
+        // 22 bytes, 12 characters, three times: characters straddle the counted words.
+        QTest::newRow("one-, two- and three-byte characters")
+            << QString::fromUtf8("a\u00e9\u6f22\u0416b\u4e2d\u00f1\u20acxyz\u0419").repeated(3)
+            << "1:untitled1 Row: 1 Column: 37";
     }
     void captionShowsRowAndColumn()
     {
