@@ -88,25 +88,19 @@ struct LongLine {
 
 QList<LongLine> longLineKinds()
 {
-    const QStringList cyrillic{
-        QStringLiteral("съешь"), QStringLiteral("же"),       QStringLiteral("ещё"),
-        QStringLiteral("этих"),  QStringLiteral("мягких"),   QStringLiteral("французских"),
-        QStringLiteral("булок"), QStringLiteral("да"),       QStringLiteral("выпей"),
-        QStringLiteral("чаю,"),  QStringLiteral("редактор"), QStringLiteral("строка.")};
-    const QStringList greekAndLatin{
-        QStringLiteral("ἀρχή"),   QStringLiteral("λόγος"),     QStringLiteral("θάλασσα"),
-        QStringLiteral("ψυχή"),   QStringLiteral("Ἑλλάς,"),    QStringLiteral("café"),
-        QStringLiteral("naïve"),  QStringLiteral("żółć"),      QStringLiteral("Straße"),
-        QStringLiteral("façade"), QStringLiteral("Ångström."), QStringLiteral("œuvre")};
-    const QStringList chinese{
-        QStringLiteral("编辑器"), QStringLiteral("保存"),   QStringLiteral("每一个"),
-        QStringLiteral("字节，"), QStringLiteral("纯文本"), QStringLiteral("窗口"),
-        QStringLiteral("菜单。"), QStringLiteral("文件"),   QStringLiteral("最近的"),
-        QStringLiteral("打开"),   QStringLiteral("行和列"), QStringLiteral("光标「」")};
-    const QStringList devanagari{
-        QStringLiteral("नमस्ते"),  QStringLiteral("हिन्दी"), QStringLiteral("भाषा"),
-        QStringLiteral("संपादक"), QStringLiteral("फ़ाइल"),  QStringLiteral("पंक्ति"),
-        QStringLiteral("स्तंभ"),   QStringLiteral("खिड़की"), QStringLiteral("सहेजें।")};
+    const QStringList cyrillic =
+        QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю, редактор строка.")
+            .split(QLatin1Char(' '));
+    const QStringList greekAndLatin =
+        QStringLiteral(
+            "ἀρχή λόγος θάλασσα ψυχή Ἑλλάς, café naïve żółć Straße façade Ångström. œuvre")
+            .split(QLatin1Char(' '));
+    const QStringList chinese =
+        QStringLiteral(
+            "编辑器 保存 每一个 字节， 纯文本 窗口 菜单。 文件 最近的 打开 行和列 光标「」")
+            .split(QLatin1Char(' '));
+    const QStringList devanagari =
+        QStringLiteral("नमस्ते हिन्दी भाषा संपादक फ़ाइल पंक्ति स्तंभ खिड़की सहेजें।").split(QLatin1Char(' '));
     return {
         {QStringLiteral("ASCII"), [](qint64 size) { return ordinaryText(size, " "); }},
         {QStringLiteral("Cyrillic"),
@@ -394,7 +388,7 @@ void screenReaderRows(const QTemporaryDir &folder, const QString &only)
     };
     std::printf("\n%-30s %9s %9s %8s\n", "100 MB, a keystroke", "alone", "listened", "ratio");
     for (const auto &[script, text] : texts) {
-        const QString name = QStringLiteral("100 MB %1").arg(script);
+        const QString name = QStringLiteral("100 MB of %1 lines").arg(script);
         if (!name.contains(only))
             continue;
         const QString path = writeFile(folder, name, text);
@@ -452,9 +446,12 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
             const QString path = writeFile(folder, name, kind.make(size));
             for (const Row &row : lineRows)
                 printRow(name, row, path, 3);
-            if (size == 5 * MB)
-                std::printf("%-22s %29.1fus\n", qPrintable(name + QStringLiteral(" caption")),
-                            median(QStringLiteral("caption"), path, 3));
+            if (size == 5 * MB) {
+                const double rssKb = median(QStringLiteral("rss"), path, 1);
+                std::printf("%-22s caption %.1f us, peak RSS %.0f MB (%.1fx the line)\n",
+                            qPrintable(name), median(QStringLiteral("caption"), path, 3),
+                            rssKb / 1024.0, rssKb * 1024.0 / double(size));
+            }
             QFile::remove(path);
         }
     }

@@ -238,12 +238,18 @@ private Q_SLOTS:
     void invalidUtf8MeasuresAsQTextLayoutReadsIt_data()
     {
         QTest::addColumn<QByteArray>("run");
-        QTest::newRow("lone continuation") << QByteArray("ab\x80cd");
+        QTest::newRow("lone continuation") << QByteArray("ab\x80"
+                                                         "cd");
         QTest::newRow("truncated at the end") << QByteArray("\xd0\x96\xd0");
-        QTest::newRow("truncated in the middle") << QByteArray("\xe4\xb8x\xe4\xb8\x80");
-        QTest::newRow("overlong") << QByteArray("a\xc0\xafb\xe0\x80\xafc");
-        QTest::newRow("surrogate") << QByteArray("a\xed\xa0\x80b");
-        QTest::newRow("beyond Unicode") << QByteArray("a\xf4\x90\x80\x80b\xff");
+        QTest::newRow("truncated in the middle") << QByteArray("\xe4\xb8"
+                                                               "x\xe4\xb8\x80");
+        QTest::newRow("overlong") << QByteArray("a\xc0\xaf"
+                                                "b\xe0\x80\xaf"
+                                                "c");
+        QTest::newRow("surrogate") << QByteArray("a\xed\xa0\x80"
+                                                 "b");
+        QTest::newRow("beyond Unicode") << QByteArray("a\xf4\x90\x80\x80"
+                                                      "b\xff");
         QTest::newRow("only combining marks") << QString(QChar(0x301)).repeated(50).toUtf8();
     }
 
