@@ -32,6 +32,11 @@ public:
         m_surface->SetUnicodeMode(utf8);
     }
 
+    // The engine's fonts are released by hand.
+    ~EngineMeasure() { m_font.Release(); }
+    EngineMeasure(const EngineMeasure &) = delete;
+    EngineMeasure &operator=(const EngineMeasure &) = delete;
+
     QList<double> Positions(const QByteArray &text)
     {
         QList<double> positions(text.size());
