@@ -24,16 +24,21 @@ long charactersBetween(const QsciScintilla &memo, long start, long end)
         memo.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
                            static_cast<unsigned long>(start), end - start)));
     // Eight bytes at a time: a continuation byte has its top bit set and the next one clear.
-    // Each such byte becomes a 1 in its own byte, and one multiplication adds them up in the top
-    // byte (no processor popcount is assumed).
+    // Each such byte becomes a 1 in its own byte lane; the lanes are added up every 255 words,
+    // before any can overflow (no processor popcount is assumed).
     const long length = end - start;
     long continuations = 0;
     long i = 0;
-    for (; i + 8 <= length; i += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        const quint64 marks = (word & ~(word << 1) & 0x8080808080808080ULL) >> 7;
-        continuations += long((marks * 0x0101010101010101ULL) >> 56);
+    while (i + 8 <= length) {
+        quint64 lanes = 0;
+        for (int words = 0; words < 255 && i + 8 <= length; ++words, i += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            lanes += (word & ~(word << 1) & 0x8080808080808080ULL) >> 7;
+        }
+        const quint64 pairs =
+            (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
+        continuations += long((pairs * 0x0001000100010001ULL) >> 48);
     }
     for (; i < length; ++i)
         continuations += (bytes[i] & 0xC0) == 0x80;

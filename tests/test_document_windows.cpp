@@ -138,6 +138,19 @@ private Q_SLOTS:
         QCOMPARE(child->windowTitle(), caption);
     }
 
+    // A line far longer than anything typed: the caption counts its characters in blocks.
+    void captionCountsTheCharactersOfALongLine()
+    {
+        TChildForm *child = newDocument();
+        const QString line = QString::fromUtf8("a\u00e9\u6f22b\U0001F600").repeated(3001);
+        const QByteArray bytes = line.toUtf8();
+        child->Memo()->SendScintilla(QsciScintillaBase::SCI_SETTEXT, bytes.constData());
+        child->Memo()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        child->DisplayCounters();
+        QCOMPARE(child->windowTitle(),
+                 QStringLiteral("1:untitled1 Row: 1 Column: %1").arg(5 * 3001 + 1));
+    }
+
     void editorAsAPlainTextEditor()
     {
         TChildForm *child = newDocument();
