@@ -3,7 +3,10 @@
 # bus up. With --listening, Qt's accessibility bridge is on and a client listens to every text
 # change and caret move, as a screen reader does; without it, nothing listens.
 #     accessible_session.sh [--listening] <command...>
+# Only the sample's result goes to standard output (fd 3 from here on): the accessibility
+# registry the client starts writes its greeting there too.
 if [[ -z "${CORVANE_BENCH_SESSION:-}" ]]; then
+    exec 3>&1 1>&2
     CORVANE_BENCH_SESSION=1 exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" \
         dbus-run-session -- bash "$0" "$@"
 fi
@@ -14,7 +17,7 @@ if [[ "${1:-}" == "--listening" ]]; then
 fi
 export QT_QPA_PLATFORM=xcb
 if [[ -z "$listening" ]]; then
-    exec "$@"
+    exec "$@" >&3
 fi
 # Debian's python3, which has the GObject bindings.
 /usr/bin/python3 -c '
@@ -34,4 +37,4 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 rm -f "${TMPDIR:-/tmp}/corvane-listener-$$"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 CORVANE_BENCH_LISTENING=1 "$@"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 CORVANE_BENCH_LISTENING=1 "$@" >&3

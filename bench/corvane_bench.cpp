@@ -91,9 +91,10 @@ QList<LongLine> longLineKinds()
     const QStringList cyrillic =
         QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю, редактор строка.")
             .split(QLatin1Char(' '));
+    // Modern (monotonic) Greek and Latin with accents, all in the document's font.
     const QStringList greekAndLatin =
-        QStringLiteral(
-            "ἀρχή λόγος θάλασσα ψυχή Ἑλλάς, café naïve żółć Straße façade Ångström. œuvre")
+        QStringLiteral("αρχή λόγος θάλασσα ψυχή Ελλάδα, καλημέρα ευχαριστώ café naïve żółć "
+                       "Straße façade Ångström. œuvre")
             .split(QLatin1Char(' '));
     const QStringList chinese =
         QStringLiteral(
@@ -327,18 +328,25 @@ double median(const QString &kind, const QString &path, int repetitions,
               const QString &program = QString(), const QStringList &session = {})
 {
     std::vector<double> samples;
+    QStringList command{program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
+                        QStringLiteral("--sample"), kind, path};
+    command = session + command;
     for (int i = 0; i < repetitions; ++i) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList command{program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
-                            QStringLiteral("--sample"), kind, path};
-        command = session + command;
-        child.start(command.first(), command.mid(1));
-        child.waitForFinished(-1);
         bool ok = false;
-        const double value = child.readAllStandardOutput().trimmed().toDouble(&ok);
+        double value = 0;
+        QByteArray output;
+        // A session of its own may fail to start (an X display taken meanwhile): once more.
+        for (int attempt = 0; attempt < (session.isEmpty() ? 1 : 2) && !ok; ++attempt) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(command.first(), command.mid(1));
+            child.waitForFinished(-1);
+            output = child.readAllStandardOutput().trimmed();
+            value = output.toDouble(&ok);
+        }
         if (!ok)
-            qFatal("the %s sample of %s failed", qPrintable(kind), qPrintable(path));
+            qFatal("the %s sample of %s failed: %s", qPrintable(kind), qPrintable(path),
+                   output.constData());
         samples.push_back(value);
     }
     return medianOf(samples);
