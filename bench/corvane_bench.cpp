@@ -16,6 +16,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,6 +59,67 @@ QByteArray ordinaryText(qint64 size, const QByteArray &lineBreak)
     }
     text.truncate(size);
     return text;
+}
+
+// One long line of words from `words`, separated by `separator`, cut to `size` bytes at the end
+// of a character.
+QByteArray lineOfWords(qint64 size, const QStringList &words, const QByteArray &separator)
+{
+    QRandomGenerator random(7);
+    QList<QByteArray> encoded;
+    for (const QString &word : words)
+        encoded.append(word.toUtf8());
+    QByteArray text;
+    text.reserve(size + 100);
+    while (text.size() < size)
+        text += encoded[random.bounded(int(encoded.size()))] + separator;
+    text.truncate(size);
+    while (!text.isEmpty() && (uchar(text.back()) & 0xC0) == 0x80)
+        text.chop(1);
+    if (!text.isEmpty() && uchar(text.back()) >= 0xC0)
+        text.chop(1);
+    return text;
+}
+
+// The long lines the benchmark measures: one of each kind of text.
+struct LongLine {
+    QString name;
+    std::function<QByteArray(qint64)> make;
+};
+
+QList<LongLine> longLineKinds()
+{
+    const QStringList cyrillic =
+        QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю, редактор строка.")
+            .split(QLatin1Char(' '));
+    // Modern (monotonic) Greek and Latin with accents, all in the document's font.
+    const QStringList greekAndLatin =
+        QStringLiteral("αρχή λόγος θάλασσα ψυχή Ελλάδα, καλημέρα ευχαριστώ café naïve żółć "
+                       "Straße façade Ångström. œuvre")
+            .split(QLatin1Char(' '));
+    const QStringList chinese =
+        QStringLiteral(
+            "编辑器 保存 每一个 字节， 纯文本 窗口 菜单。 文件 最近的 打开 行和列 光标「」")
+            .split(QLatin1Char(' '));
+    const QStringList devanagari =
+        QStringLiteral("नमस्ते हिन्दी भाषा संपादक फ़ाइल पंक्ति स्तंभ खिड़की सहेजें।").split(QLatin1Char(' '));
+    return {
+        {QStringLiteral("ASCII"), [](qint64 size) { return ordinaryText(size, " "); }},
+        {QStringLiteral("Cyrillic"),
+         [cyrillic](qint64 size) { return lineOfWords(size, cyrillic, " "); }},
+        {QStringLiteral("Greek+Latin"),
+         [greekAndLatin](qint64 size) { return lineOfWords(size, greekAndLatin, " "); }},
+        {QStringLiteral("Chinese"),
+         [chinese](qint64 size) { return lineOfWords(size, chinese, ""); }},
+        {QStringLiteral("tabs"),
+         [](qint64 size) {
+             QByteArray text = ordinaryText(size, " ");
+             std::replace(text.begin(), text.end(), ' ', '\t');
+             return text;
+         }},
+        {QStringLiteral("Devanagari"),
+         [devanagari](qint64 size) { return lineOfWords(size, devanagari, " "); }},
+    };
 }
 
 double medianOf(std::vector<double> samples)
@@ -227,6 +289,16 @@ double sample(const QString &kind, const QString &path)
     }
 
     TChildForm *child = openInFrame(frame.window, path);
+    // Run by accessible_session.sh with a client listening: measured only once Qt's bridge to
+    // it is on.
+    if (qEnvironmentVariableIsSet("CORVANE_BENCH_LISTENING")) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!QAccessible::isActive())
+            qFatal("no accessibility client is listening");
+    }
     if (kind == QLatin1String("rss"))
         return double(peakRssKb());
     if (kind.startsWith(QLatin1String("key-")))
@@ -265,20 +337,30 @@ double sample(const QString &kind, const QString &path)
 
 // The median of `repetitions` samples, each taken by a fresh process: of this program, or of
 // `program` (the one linked against the unpatched engine) when given.
+// With `session`, the process runs inside that command (accessible_session.sh).
 double median(const QString &kind, const QString &path, int repetitions,
-              const QString &program = QString())
+              const QString &program = QString(), const QStringList &session = {})
 {
     std::vector<double> samples;
+    QStringList command{program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
+                        QStringLiteral("--sample"), kind, path};
+    command = session + command;
     for (int i = 0; i < repetitions; ++i) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
-                    {QStringLiteral("--sample"), kind, path});
-        child.waitForFinished(-1);
         bool ok = false;
-        const double value = child.readAllStandardOutput().trimmed().toDouble(&ok);
+        double value = 0;
+        QByteArray output;
+        // A session of its own may fail to start (an X display taken meanwhile): once more.
+        for (int attempt = 0; attempt < (session.isEmpty() ? 1 : 2) && !ok; ++attempt) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(command.first(), command.mid(1));
+            child.waitForFinished(-1);
+            output = child.readAllStandardOutput().trimmed();
+            value = output.toDouble(&ok);
+        }
         if (!ok)
-            qFatal("the %s sample of %s failed", qPrintable(kind), qPrintable(path));
+            qFatal("the %s sample of %s failed: %s", qPrintable(kind), qPrintable(path),
+                   output.constData());
         samples.push_back(value);
     }
     return medianOf(samples);
@@ -311,6 +393,43 @@ QString times(double slow, double fast)
                      : QString::number(slow / fast, 'f', 1) + QLatin1Char('x');
 }
 
+// A keystroke in 100 MB of ASCII and of Cyrillic lines, at the start, middle and end of the
+// text, in Corvane's window on an X server, with a screen reader's client listening to the
+// accessibility bus and without one.
+void screenReaderRows(const QTemporaryDir &folder, const QString &only)
+{
+    const QString session =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/accessible_session.sh");
+    const QList<std::pair<QString, QByteArray>> texts{
+        {QStringLiteral("ASCII"), ordinaryText(100 * MB, "\r\n")},
+        {QStringLiteral("Cyrillic"),
+         lineOfWords(100 * MB,
+                     {QStringLiteral("съешь"), QStringLiteral("этих"), QStringLiteral("мягких\r\n"),
+                      QStringLiteral("булок")},
+                     " ")},
+    };
+    std::printf("\n%-30s %9s %9s %8s\n", "100 MB, a keystroke", "alone", "listened", "ratio");
+    for (const auto &[script, text] : texts) {
+        const QString name = QStringLiteral("100 MB of %1 lines").arg(script);
+        if (!name.contains(only))
+            continue;
+        const QString path = writeFile(folder, name, text);
+        for (const QString &where :
+             {QStringLiteral("start"), QStringLiteral("middle"), QStringLiteral("end")}) {
+            const QString kind = QStringLiteral("key-") + where;
+            const double alone = median(kind, path, 3, QString(), {session});
+            const double listened =
+                median(kind, path, 3, QString(), {session, QStringLiteral("--listening")});
+            std::printf("%-30s %9s %9s %8s\n",
+                        qPrintable(QStringLiteral("%1, %2").arg(name, where)),
+                        qPrintable(ms(alone)), qPrintable(ms(listened)),
+                        qPrintable(times(listened, alone)));
+            std::fflush(stdout);
+        }
+        QFile::remove(path);
+    }
+}
+
 // Long lines, a keystroke in a large file and a 1 GB file: the unpatched engine (Debian's
 // library), the project's engine, both set up as a document's editor, and Corvane itself.
 void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QString &only,
@@ -341,14 +460,22 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
                     qPrintable(times(slow, corvane)));
         std::fflush(stdout);
     };
-    for (qint64 size : {1 * MB, 5 * MB}) {
-        const QString name = QStringLiteral("%1 MB line").arg(size / MB);
-        if (!name.contains(only))
-            continue;
-        const QString path = writeFile(folder, name, ordinaryText(size, " "));
-        for (const Row &row : lineRows)
-            printRow(name, row, path, 3);
-        QFile::remove(path);
+    for (const LongLine &kind : longLineKinds()) {
+        for (qint64 size : {1 * MB, 5 * MB}) {
+            const QString name = QStringLiteral("%1 MB %2 line").arg(size / MB).arg(kind.name);
+            if (!name.contains(only))
+                continue;
+            const QString path = writeFile(folder, name, kind.make(size));
+            for (const Row &row : lineRows)
+                printRow(name, row, path, 3);
+            if (size == 5 * MB) {
+                const double rssKb = median(QStringLiteral("rss"), path, 1);
+                std::printf("%-22s caption %.1f us, peak RSS %.0f MB (%.1fx the line)\n",
+                            qPrintable(name), median(QStringLiteral("caption"), path, 3),
+                            rssKb / 1024.0, rssKb * 1024.0 / double(size));
+            }
+            QFile::remove(path);
+        }
     }
     if (quick)
         return;
@@ -392,6 +519,7 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
         open100 = median(QStringLiteral("open"), path, 3);
         QFile::remove(path);
     }
+    screenReaderRows(folder, only);
     if (!gigabyte || !QStringLiteral("1 GB").contains(only))
         return;
     // Ten copies of the 100 MB text: 1,000,000,000 bytes of ordinary CR LF lines.

@@ -6,9 +6,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include <cstring>
 
 namespace {
 
@@ -21,10 +24,51 @@ long charactersBetween(const QsciScintilla &memo, long start, long end)
     const auto *bytes = static_cast<const unsigned char *>(reinterpret_cast<void *>(
         memo.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
                            static_cast<unsigned long>(start), end - start)));
+    // Eight bytes at a time: a continuation byte has its top bit set and the next one clear.
+    // Each such byte becomes a 1 in its own byte lane; the lanes are added up every 255 words,
+    // before any can overflow (no processor popcount is assumed).
+    const long length = end - start;
     long continuations = 0;
-    for (long i = 0; i < end - start; ++i)
+    long i = 0;
+    while (i + 8 <= length) {
+        quint64 lanes = 0;
+        for (int words = 0; words < 255 && i + 8 <= length; ++words, i += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            lanes += (word & ~(word << 1) & 0x8080808080808080ULL) >> 7;
+        }
+        const quint64 pairs =
+            (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
+        continuations += long((pairs * 0x0001000100010001ULL) >> 48);
+    }
+    for (; i < length; ++i)
         continuations += (bytes[i] & 0xC0) == 0x80;
-    return end - start - continuations;
+    return length - continuations;
+}
+
+// What a screen reader is told about a document window. Qt's own account of a sub-window drops
+// every "[*]" from its title; this one names the window by its caption exactly as shown.
+class AccessibleChildForm : public QAccessibleWidget {
+public:
+    explicit AccessibleChildForm(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return ShownTitle(widget()->windowTitle());
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *accessibleChildForm(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TChildForm::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new AccessibleChildForm(static_cast<QWidget *>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -34,6 +78,11 @@ TChildForm::TChildForm(QWidget *parent)
     , m_memo(new QsciScintilla)
     , Timer1(new QTimer(this))
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleChildForm);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_DeleteOnClose);
     ConfigurePlainEditor(*m_memo);
     new CapacityGuard(*m_memo);

@@ -11,3 +11,7 @@ QString EscapeMnemonics(QString text);
 // A caption that shows exactly as written: Qt reads "[*]" in a window title as the place of the
 // modified mark and shows a pair of them as one.
 QString EscapeTitlePlaceholder(QString text);
+
+// The caption Qt shows for a window title: each pair of "[*]" in a row is shown as one, and a
+// lone one, the place of the modified mark, not at all (no document window is marked).
+QString ShownTitle(const QString &title);

@@ -9,5 +9,5 @@ ctest --test-dir build --output-on-failure --timeout 600 "$@"
 
 CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON
-cmake --build build-sanitize --parallel "$(nproc)" --target test_stress test_text_measurement fuzz_profile fuzz_load
+cmake --build build-sanitize --parallel "$(nproc)" --target test_stress test_text_measurement fuzz_profile fuzz_load fuzz_measure
 ctest --test-dir build-sanitize --output-on-failure --timeout 600 -R '^(test_stress|test_text_measurement|fuzz_.*)$'

@@ -137,6 +137,10 @@ private Q_SLOTS:
             << QString::fromUtf8("\u00e9a") << "1:untitled1 Row: 1 Column: 3";
         QTest::newRow("third line") << "a\rb\rcd"
                                     << "1:untitled1 Row: 3 Column: 3";
+        // 22 bytes, 12 characters, three times: characters straddle the counted words.
+        QTest::newRow("one-, two- and three-byte characters")
+            << QString::fromUtf8("a\u00e9\u6f22\u0416b\u4e2d\u00f1\u20acxyz\u0419").repeated(3)
+            << "1:untitled1 Row: 1 Column: 37";
     }
     void captionShowsRowAndColumn()
     {
@@ -145,6 +149,19 @@ private Q_SLOTS:
         TChildForm *child = newDocument();
         TypeText(child->Memo(), typed);
         QCOMPARE(child->windowTitle(), caption);
+    }
+
+    // A line far longer than anything typed: the caption counts its characters in blocks.
+    void captionCountsTheCharactersOfALongLine()
+    {
+        TChildForm *child = newDocument();
+        const QString line = QString::fromUtf8("a\u00e9\u6f22b\U0001F600").repeated(3001);
+        const QByteArray bytes = line.toUtf8();
+        child->Memo()->SendScintilla(QsciScintillaBase::SCI_SETTEXT, bytes.constData());
+        child->Memo()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        child->DisplayCounters();
+        QCOMPARE(child->windowTitle(),
+                 QStringLiteral("1:untitled1 Row: 1 Column: %1").arg(5 * 3001 + 1));
     }
 
     void editorAsAPlainTextEditor()
@@ -319,6 +336,8 @@ private Q_SLOTS:
         QTRY_VERIFY(child->windowTitle().startsWith(QStringLiteral("1:/tmp")));
         child->grab();
         QCOMPARE(titleBar.shown, caption);
+        // A screen reader names the window by the same caption.
+        QCOMPARE(accessibleName(child), caption);
 
         // Maximised, the caption joins the main window's, which the window manager shows.
         child->showMaximized();

@@ -1,13 +1,20 @@
-// The engine measures a run of characters that all have a fixed-pitch font's own advance by
-// arithmetic, and everything else with QTextLayout. Both must put every character where
-// QTextLayout puts it, in the font every document's editor uses.
+// The engine measures a run of characters that each have an advance of their own by arithmetic,
+// and everything else with QTextLayout. Both must put every character where QTextLayout puts
+// it, in the font every document's editor uses.
 
 #include "documents/plain_editor.h"
+#include "tests/support/engine_font.h"
 #include "tests/support/test_main.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTextLayout>
+
+#ifdef CORVANE_ENGINE_INTERNALS
+#include "tests/support/engine_measure.h"
+#endif
 
 namespace {
 
@@ -35,23 +42,6 @@ QList<char32_t> range(char32_t first, char32_t last)
     return characters;
 }
 
-// The font the engine draws its default style in, as its Qt layer builds it.
-QFont engineFont(QsciScintilla &memo)
-{
-    const long style = QsciScintillaBase::STYLE_DEFAULT;
-    QByteArray family(256, '\0');
-    memo.SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, family.data());
-    QFont font;
-    font.setFamily(QString::fromLatin1(family.constData()));
-    font.setPointSizeF(
-        double(memo.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style)) /
-        double(QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER));
-    const long weight = memo.SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style);
-    font.setWeight(QFont::Weight(weight < 0 ? -weight : weight));
-    font.setItalic(memo.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style));
-    return font;
-}
-
 // Where QTextLayout puts the end of each character of `line`, one entry per UTF-16 unit; a
 // tab goes to the next of the engine's tab stops, which the engine places itself.
 QList<qreal> referenceEnds(const QString &line, const QFont &font, QPaintDevice *device,
@@ -77,6 +67,31 @@ QList<qreal> referenceEnds(const QString &line, const QFont &font, QPaintDevice 
         start = ends.isEmpty() ? 0 : ends.last();
     }
     return ends;
+}
+
+using Ranges = QList<std::pair<char32_t, char32_t>>;
+
+const Ranges Ascii{{0x20, 0x7e}};
+const Ranges Cyrillic{{0x410, 0x44f}, {0x401, 0x401}, {0x451, 0x451}, {0x20, 0x20}, {0x2c, 0x2e}};
+const Ranges GreekAndAccentedLatin{{0x391, 0x3a9},   {0x3b1, 0x3c9}, {0x386, 0x38f},
+                                   {0x1f00, 0x1ffe}, {0xc0, 0x17f},  {0x20, 0x20}};
+const Ranges Chinese{{0x4e00, 0x9fff}, {0x3000, 0x303f}, {0xff01, 0xff5e}, {0x20000, 0x2a6df}};
+const Ranges Kana{{0x3041, 0x3096}, {0x30a1, 0x30fa}, {0xac00, 0xd7a3}};
+// Characters shaped with their neighbours, joined or combined, and ones no installed font has.
+const Ranges Shaped{{0x300, 0x36f},   {0x600, 0x6ff},   {0x900, 0x97f},     {0x1f600, 0x1f64f},
+                    {0xfe0f, 0xfe0f}, {0x200d, 0x200d}, {0x1f1e6, 0x1f1ff}, {0x1100, 0x11ff}};
+const Ranges Missing{{0x10000, 0x1007f}, {0x10330, 0x1034a}, {0xe000, 0xe0ff}, {0x0378, 0x0379}};
+
+// A run of `length` characters drawn from `ranges`, each range as likely as any other.
+QByteArray randomRun(QRandomGenerator &random, const Ranges &ranges, int length)
+{
+    QString text;
+    for (int i = 0; i < length; ++i) {
+        const auto &[first, last] = ranges[random.bounded(int(ranges.size()))];
+        const char32_t c = first + char32_t(random.bounded(int(last - first + 1)));
+        text += fromCodePoint(c);
+    }
+    return text.toUtf8();
 }
 
 } // namespace
@@ -156,6 +171,101 @@ private Q_SLOTS:
             }
         }
     }
+
+#ifdef CORVANE_ENGINE_INTERNALS
+    // Runs of one script and of mixtures, on screens of two resolutions: every byte's position
+    // as the engine measures it equals QTextLayout's to the bit.
+    void runsMeasureToTheBitAsQTextLayoutDoes_data()
+    {
+        QTest::addColumn<QList<Ranges>>("scripts");
+        QTest::addColumn<int>("dpi");
+        const QList<std::pair<const char *, QList<Ranges>>> kinds{
+            {"ASCII", {Ascii}},
+            {"Cyrillic", {Cyrillic}},
+            {"Greek with accented Latin", {GreekAndAccentedLatin}},
+            {"Chinese", {Chinese}},
+            {"kana and Hangul", {Kana}},
+            {"shaped", {Shaped}},
+            {"no font has them", {Missing}},
+            {"Chinese and ASCII", {Chinese, Ascii}},
+            {"Cyrillic and Chinese", {Cyrillic, Chinese}},
+            {"every kind",
+             {Ascii, Cyrillic, GreekAndAccentedLatin, Chinese, Kana, Shaped, Missing}},
+        };
+        for (int dpi : {96, 192})
+            for (const auto &[name, scripts] : kinds)
+                QTest::addRow("%s, %d dpi", name, dpi) << scripts << dpi;
+    }
+
+    void runsMeasureToTheBitAsQTextLayoutDoes()
+    {
+        QFETCH(QList<Ranges>, scripts);
+        QFETCH(int, dpi);
+
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        const QFont font = engineFont(memo);
+        QImage device(8, 8, QImage::Format_RGB32);
+        device.setDotsPerMeterX(qRound(dpi / 0.0254));
+        device.setDotsPerMeterY(qRound(dpi / 0.0254));
+        QCOMPARE(device.logicalDpiY(), dpi);
+        EngineMeasure engine(font.family().toUtf8(), font.pointSizeF(), &device);
+
+        QRandomGenerator random(20261216u + uint(dpi));
+        for (int sample = 0; sample < 300; ++sample) {
+            // Runs of one kind, or pieces of several kinds one after another.
+            QByteArray run;
+            for (int piece = 0; piece < 4; ++piece)
+                run += randomRun(random, scripts[random.bounded(int(scripts.size()))],
+                                 1 + random.bounded(40));
+            const QList<double> expected = LayoutPositions(run, engine.Font(), &device);
+            const QList<double> measured = engine.Positions(run);
+            if (measured != expected) {
+                qsizetype byte = 0;
+                while (measured[byte] == expected[byte])
+                    ++byte;
+                QFAIL(qPrintable(QStringLiteral("%1: byte %2 at %3, QTextLayout says %4")
+                                     .arg(QString::fromUtf8(run))
+                                     .arg(byte)
+                                     .arg(measured[byte], 0, 'g', 17)
+                                     .arg(expected[byte], 0, 'g', 17)));
+            }
+        }
+    }
+
+    // Bytes that are not UTF-8 inside a run: the engine gives what QTextLayout's reading of
+    // them gives.
+    void invalidUtf8MeasuresAsQTextLayoutReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("run");
+        QTest::newRow("lone continuation") << QByteArray("ab\x80"
+                                                         "cd");
+        QTest::newRow("truncated at the end") << QByteArray("\xd0\x96\xd0");
+        QTest::newRow("truncated in the middle") << QByteArray("\xe4\xb8"
+                                                               "x\xe4\xb8\x80");
+        QTest::newRow("overlong") << QByteArray("a\xc0\xaf"
+                                                "b\xe0\x80\xaf"
+                                                "c");
+        QTest::newRow("surrogate") << QByteArray("a\xed\xa0\x80"
+                                                 "b");
+        QTest::newRow("beyond Unicode") << QByteArray("a\xf4\x90\x80\x80"
+                                                      "b\xff");
+        QTest::newRow("only combining marks") << QString(QChar(0x301)).repeated(50).toUtf8();
+    }
+
+    void invalidUtf8MeasuresAsQTextLayoutReadsIt()
+    {
+        QFETCH(QByteArray, run);
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        const QFont font = engineFont(memo);
+        QImage device(8, 8, QImage::Format_RGB32);
+        EngineMeasure engine(font.family().toUtf8(), font.pointSizeF(), &device);
+        // Twice: the second time any character seen is already learned.
+        for (int time = 0; time < 2; ++time)
+            QCOMPARE(engine.Positions(run), LayoutPositions(run, engine.Font(), &device));
+    }
+#endif
 };
 
 CORVANE_TEST_MAIN(TestTextMeasurement)
