@@ -13,7 +13,10 @@
 #include <QTextLayout>
 
 #ifdef CORVANE_ENGINE_INTERNALS
+#include "tests/support/engine_layout.h"
 #include "tests/support/engine_measure.h"
+
+#include <QHash>
 #endif
 
 namespace {
@@ -94,6 +97,17 @@ QByteArray randomRun(QRandomGenerator &random, const Ranges &ranges, int length)
     return text.toUtf8();
 }
 
+#ifdef CORVANE_ENGINE_INTERNALS
+// A device of `dpi` dots per inch, to measure on as on a screen of that resolution.
+QImage deviceAt(int dpi)
+{
+    QImage device(8, 8, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    return device;
+}
+#endif
+
 } // namespace
 
 class TestTextMeasurement : public QObject {
@@ -172,6 +186,52 @@ private Q_SLOTS:
         }
     }
 
+    // The caret's column counts a tab to the next tab stop and any other character as one,
+    // across the pieces the engine reads a long line in, for tab stops a power of two apart
+    // and not.
+    void columnsCountTabsToTheNextStop_data()
+    {
+        QTest::addColumn<int>("tabWidth");
+        for (int tabWidth : {8, 4, 1, 3})
+            QTest::addRow("tab width %d", tabWidth) << tabWidth;
+    }
+
+    void columnsCountTabsToTheNextStop()
+    {
+        QFETCH(int, tabWidth);
+
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        memo.setUtf8(true);
+        memo.setTabWidth(tabWidth);
+        const QList<QByteArray> pieces{"\t",     "\t\t", "a",   "word",          "x y,z",
+                                       "\x01", "\x7f", " ", QByteArray(13, 'w'),
+                                       QStringLiteral("\u0441\u0442\u043e\u043b\u6f22").toUtf8()};
+        QRandomGenerator random(20261216u + uint(tabWidth));
+        QByteArray line;
+        while (line.size() < 10000)
+            line += pieces[random.bounded(int(pieces.size()))];
+        memo.SendScintilla(QsciScintillaBase::SCI_SETTEXT, line.constData());
+
+        long column = 0;
+        const QString characters = QString::fromUtf8(line);
+        long position = 0;
+        for (qsizetype unit = 0; unit <= characters.size(); ++unit) {
+            const long reported = memo.SendScintilla(QsciScintillaBase::SCI_GETCOLUMN,
+                                                     static_cast<unsigned long>(position));
+            if (reported != column)
+                QFAIL(qPrintable(QStringLiteral("byte %1: column %2, expected %3")
+                                     .arg(position)
+                                     .arg(reported)
+                                     .arg(column)));
+            if (unit == characters.size())
+                break;
+            column = characters[unit] == QLatin1Char('\t') ? (column / tabWidth + 1) * tabWidth
+                                                           : column + 1;
+            position += characters.mid(unit, 1).toUtf8().size();
+        }
+    }
+
 #ifdef CORVANE_ENGINE_INTERNALS
     // Runs of one script and of mixtures, on screens of two resolutions: every byte's position
     // as the engine measures it equals QTextLayout's to the bit.
@@ -205,9 +265,7 @@ private Q_SLOTS:
         QsciScintilla memo;
         ConfigurePlainEditor(memo);
         const QFont font = engineFont(memo);
-        QImage device(8, 8, QImage::Format_RGB32);
-        device.setDotsPerMeterX(qRound(dpi / 0.0254));
-        device.setDotsPerMeterY(qRound(dpi / 0.0254));
+        QImage device = deviceAt(dpi);
         QCOMPARE(device.logicalDpiY(), dpi);
         EngineMeasure engine(font.family().toUtf8(), font.pointSizeF(), &device);
 
@@ -264,6 +322,74 @@ private Q_SLOTS:
         // Twice: the second time any character seen is already learned.
         for (int time = 0; time < 2; ++time)
             QCOMPARE(engine.Positions(run), LayoutPositions(run, engine.Font(), &device));
+    }
+
+    // Tab-separated lines laid out by the engine's view, on screens of two resolutions: each
+    // word sits where QTextLayout puts it from the word's start, and each tab ends at the next
+    // tab stop at least 2 pixels on, to the bit, at the start of a line and a million pixels
+    // in. The words include what the view measures otherwise: empty, a lone space, 30 bytes
+    // and more, Cyrillic.
+    void tabSeparatedLinesLayOutToTheBit_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("96 dpi") << 96;
+        QTest::newRow("192 dpi") << 192;
+    }
+
+    void tabSeparatedLinesLayOutToTheBit()
+    {
+        QFETCH(int, dpi);
+
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        const QFont font = engineFont(memo);
+        QImage device = deviceAt(dpi);
+        // The font as the engine sets it up, before the layout paints on the device.
+        const QFont engineFont =
+            EngineMeasure(font.family().toUtf8(), font.pointSizeF(), &device).Font();
+        EngineLayout engine(font.family().toUtf8(), font.pointSizeF(), &device);
+
+        const QList<QByteArray> words{
+            "a", "to", "the", "quick", "brown", "editor", "column", "Window,", "x=1;y=2",
+            "", " ", "two words", "abcdefghijklmnopqrstuvwxyz0123", QByteArray(45, 'w'),
+            QStringLiteral("\u0441\u0442\u043e\u043b").toUtf8()};
+        QHash<QByteArray, QList<double>> wordEnds;
+        for (const QByteArray &word : words)
+            wordEnds.insert(word, word == " " ? QList<double>{engine.SpaceWidth()}
+                                              : LayoutPositions(word, engineFont, &device));
+
+        QRandomGenerator random(20261216u + uint(dpi));
+        for (int length : {60, 2000, 200000}) {
+            QByteArray line;
+            QList<double> expected;
+            double x = 0;
+            while (line.size() < length) {
+                if (random.bounded(3) == 0)
+                    line += '\t'; // a line may start with a tab, or have two together
+                else {
+                    const QByteArray &word = words[random.bounded(int(words.size()))];
+                    line += word + '\t';
+                    for (double end : wordEnds[word])
+                        expected.append(x + end);
+                    if (!word.isEmpty())
+                        x = expected.last();
+                }
+                const double stop = (int((x + 2) / engine.TabWidth()) + 1) * engine.TabWidth();
+                expected.append(stop - x + x);
+                x = expected.last();
+            }
+            const QList<double> measured = engine.Positions(line);
+            QCOMPARE(measured.size(), expected.size());
+            for (qsizetype byte = 0; byte < measured.size(); ++byte)
+                if (measured[byte] != expected[byte])
+                    QFAIL(qPrintable(QStringLiteral("line of %1 bytes: byte %2 (%3) at %4, "
+                                                    "expected %5")
+                                         .arg(line.size())
+                                         .arg(byte)
+                                         .arg(int(line[byte]))
+                                         .arg(measured[byte], 0, 'g', 17)
+                                         .arg(expected[byte], 0, 'g', 17)));
+        }
     }
 #endif
 };
