@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -497,13 +498,15 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
             open, engine, rssKb / 1024.0, rssKb * 1024.0 / double(100 * MB));
         QFile::remove(path);
     }
-    if (QStringLiteral("NUL line").contains(only)) {
-        const QString path =
-            writeFile(folder, QStringLiteral("NUL line"), QByteArray(50 * MB, '\0'));
+    for (const auto &[kind, byte] : {std::pair{"NUL", '\0'}, std::pair{"letter", 'x'}}) {
+        const QString name = QStringLiteral("200 MB %1 line").arg(QLatin1String(kind));
+        if (!name.contains(only))
+            continue;
+        const QString path = writeFile(folder, name, QByteArray(200 * MB, byte));
         const double open = median(QStringLiteral("open"), path, 1);
         const double rssKb = median(QStringLiteral("rss"), path, 1);
-        std::printf("50 MB NUL line: open %.0f ms, peak RSS %.0f MB (%.2fx the file)\n", open,
-                    rssKb / 1024.0, rssKb * 1024.0 / double(50 * MB));
+        std::printf("%s: open %.0f ms, peak RSS %.0f MB (%.2fx the file)\n", qPrintable(name),
+                    open, rssKb / 1024.0, rssKb * 1024.0 / double(200 * MB));
         QFile::remove(path);
     }
 

@@ -27,10 +27,10 @@ constexpr qint64 EditingRoom = 64 << 10;
 // The same for the index of its lines: the first Enter would otherwise copy all of it.
 constexpr qint64 EditingLines = 16 << 10;
 
-// What the engine's layout of a line takes a byte of it: the bytes, their styles and their
-// positions as double, with an eighth more to grow into. It lays a line out whole when the
-// line shows.
-constexpr qint64 LayoutBytesPerByte = 12;
+// What the engine's layout of a line takes a byte of it: the bytes, their styles (which a text
+// without styles leaves untouched, but counted all the same) and their positions as 4-byte
+// offsets, with an eighth more to grow into. It lays a line out whole when the line shows.
+constexpr qint64 LayoutBytesPerByte = 7;
 // What a line start in the engine's index takes.
 constexpr qint64 IndexBytesPerLine = 4;
 // How much longer the first paint takes to lay out a byte of the lines it shows than the

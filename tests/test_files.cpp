@@ -647,8 +647,8 @@ private Q_SLOTS:
 
     void aLineWhoseLayoutWouldNotFitIsRefusedBeforeAnyWindow()
     {
-        // 100 KB in one line needs 1.2 MB of layout once it shows; in short lines, next to none.
-        const QString oneLine = fixture(QStringLiteral("one.txt"), QByteArray(100 * 1024, 'x'));
+        // 200 KB in one line needs 1.4 MB of layout once it shows; in short lines, next to none.
+        const QString oneLine = fixture(QStringLiteral("one.txt"), QByteArray(200 * 1024, 'x'));
         const QString shortLines =
             fixture(QStringLiteral("short.txt"), QByteArray(999, 'x').append('\n').repeated(100));
         SetAvailableMemoryForTesting(1024 * 1024);

@@ -391,6 +391,44 @@ private Q_SLOTS:
                                          .arg(expected[byte], 0, 'g', 17)));
         }
     }
+
+    // Past 2^24 pixels a float cannot tell pixels apart: every character of a line of four
+    // million is placed to the bit, in a document with styles and in one without, as every
+    // document's editor makes it.
+    void aLongLineIsPlacedToTheBitToItsEnd_data()
+    {
+        QTest::addColumn<bool>("withStyles");
+        QTest::newRow("styles") << true;
+        QTest::newRow("no styles") << false;
+    }
+
+    void aLongLineIsPlacedToTheBitToItsEnd()
+    {
+        QFETCH(bool, withStyles);
+
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        const QFont font = engineFont(memo);
+        QImage device = deviceAt(96);
+        const double advance =
+            LayoutPositions("x", EngineMeasure(font.family().toUtf8(), font.pointSizeF(), &device)
+                                     .Font(),
+                            &device)
+                .constFirst();
+        EngineLayout engine(font.family().toUtf8(), font.pointSizeF(), &device,
+                            withStyles ? EngineLayout::Styles::Kept : EngineLayout::Styles::None);
+
+        const qsizetype length = 4'000'000;
+        const QList<double> measured = engine.Positions(QByteArray(length, 'x'));
+        QCOMPARE(measured.size(), length);
+        QVERIFY(advance * double(length) > double(1 << 24));
+        for (qsizetype i = 0; i < length; ++i)
+            if (measured[i] != advance * double(i + 1))
+                QFAIL(qPrintable(QStringLiteral("byte %1 at %2, expected %3")
+                                     .arg(i)
+                                     .arg(measured[i], 0, 'g', 17)
+                                     .arg(advance * double(i + 1), 0, 'g', 17)));
+    }
 #endif
 };
 

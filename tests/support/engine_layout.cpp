@@ -74,10 +74,17 @@ struct EngineLayout::Engine {
     Scintilla::EditView view;
 };
 
-EngineLayout::EngineLayout(const QByteArray &family, double points, QPaintDevice *device)
+EngineLayout::EngineLayout(const QByteArray &family, double points, QPaintDevice *device,
+                           Styles styles)
     : m_engine(std::make_unique<Engine>(device))
 {
     Engine &e = *m_engine;
+    if (styles == Styles::None) {
+        auto *document = new Scintilla::Document(SC_DOCUMENTOPTION_STYLES_NONE);
+        document->AddRef();
+        e.model.pdoc->Release();
+        e.model.pdoc = document;
+    }
     e.surface->Init(&e.painter);
     e.surface->SetUnicodeMode(true);
     e.model.pdoc->SetDBCSCodePage(SC_CP_UTF8);
@@ -99,7 +106,11 @@ QList<double> EngineLayout::Positions(const QByteArray &line)
     Scintilla::LineLayout layout(int(line.size()) + 1);
     e.view.LayoutLine(e.model, 0, e.surface.get(), e.style, &layout,
                       Scintilla::LineLayout::wrapWidthInfinite);
-    return QList<double>(&layout.positions[1], &layout.positions[1] + line.size());
+    QList<double> positions;
+    positions.reserve(line.size());
+    for (qsizetype i = 1; i <= line.size(); ++i)
+        positions.append(layout.positions[size_t(i)]);
+    return positions;
 }
 
 double EngineLayout::TabWidth() const

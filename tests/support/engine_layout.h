@@ -13,10 +13,13 @@ class QPaintDevice;
 
 // One line of UTF-8 text in a document of its own, laid out by the engine's view in the
 // engine's font made from `family` and `points`, on `device`, with the tab shown as the editor
-// shows it (a representation of its own, advancing to the next tab stop).
+// shows it (a representation of its own, advancing to the next tab stop). The document keeps
+// styles, as the engine's default one does, or none, as every document's editor makes it.
 class EngineLayout {
 public:
-    EngineLayout(const QByteArray &family, double points, QPaintDevice *device);
+    enum class Styles { Kept, None };
+    EngineLayout(const QByteArray &family, double points, QPaintDevice *device,
+                 Styles styles = Styles::Kept);
     ~EngineLayout();
     EngineLayout(const EngineLayout &) = delete;
     EngineLayout &operator=(const EngineLayout &) = delete;
