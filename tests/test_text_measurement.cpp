@@ -324,21 +324,24 @@ private Q_SLOTS:
             QCOMPARE(engine.Positions(run), LayoutPositions(run, engine.Font(), &device));
     }
 
-    // Tab-separated lines laid out by the engine's view, on screens of two resolutions: each
-    // word sits where QTextLayout puts it from the word's start, and each tab ends at the next
-    // tab stop at least 2 pixels on, to the bit, at the start of a line and a million pixels
-    // in. The words include what the view measures otherwise: empty, a lone space, 30 bytes
-    // and more, Cyrillic.
+    // Tab-separated lines laid out by the engine's view, on screens of two resolutions and with
+    // tab stops 8 and 3 spaces apart: each word sits where QTextLayout puts it from the word's
+    // start, and each tab ends at the next tab stop at least 2 pixels on, to the bit, at the
+    // start of a line and a million pixels in. The words include what the view measures
+    // otherwise: empty, a lone space, 30 bytes and more, Cyrillic.
     void tabSeparatedLinesLayOutToTheBit_data()
     {
         QTest::addColumn<int>("dpi");
-        QTest::newRow("96 dpi") << 96;
-        QTest::newRow("192 dpi") << 192;
+        QTest::addColumn<int>("tabColumns");
+        QTest::newRow("96 dpi") << 96 << 8;
+        QTest::newRow("192 dpi") << 192 << 8;
+        QTest::newRow("96 dpi, tabs of 3") << 96 << 3;
     }
 
     void tabSeparatedLinesLayOutToTheBit()
     {
         QFETCH(int, dpi);
+        QFETCH(int, tabColumns);
 
         QsciScintilla memo;
         ConfigurePlainEditor(memo);
@@ -348,6 +351,7 @@ private Q_SLOTS:
         const QFont engineFont =
             EngineMeasure(font.family().toUtf8(), font.pointSizeF(), &device).Font();
         EngineLayout engine(font.family().toUtf8(), font.pointSizeF(), &device);
+        engine.SetTabColumns(tabColumns);
 
         const QList<QByteArray> words{
             "a", "to", "the", "quick", "brown", "editor", "column", "Window,", "x=1;y=2",

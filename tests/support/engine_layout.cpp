@@ -113,6 +113,13 @@ QList<double> EngineLayout::Positions(const QByteArray &line)
     return positions;
 }
 
+void EngineLayout::SetTabColumns(int columns)
+{
+    Engine &e = *m_engine;
+    e.model.pdoc->tabInChars = columns;
+    e.style.Refresh(*e.surface, columns);
+}
+
 double EngineLayout::TabWidth() const
 {
     return m_engine->style.tabWidth;

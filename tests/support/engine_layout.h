@@ -27,6 +27,8 @@ public:
     // The end of each byte of `line`, as the view places it.
     QList<double> Positions(const QByteArray &line);
 
+    // Tab stops every `columns` spaces; 8 unless set.
+    void SetTabColumns(int columns);
     // The distance between tab stops the view uses, and the width it gives a lone space.
     double TabWidth() const;
     double SpaceWidth() const;
