@@ -575,7 +575,9 @@ int main(int argc, char *argv[])
 
     QTemporaryDir folder;
     std::printf(
-        "Corvane benchmark: medians of fresh-process samples, milliseconds unless marked\n\n");
+        "Corvane benchmark: medians of fresh-process samples, milliseconds unless marked\n"
+        "Engine: %s\n\n",
+        CORVANE_ENGINE_DESCRIPTION);
     std::printf("%-14s %7s %8s %8s %9s %8s %6s %6s %6s %7s %7s %6s %7s %6s %10s %14s\n", "file",
                 "read", "engine", "loader", "PlainText", "open", "/eng", "/load", "/plain", "save",
                 "floor", "/floor", "synced", "/sync", "caption", "peak RSS");

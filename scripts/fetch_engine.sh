@@ -2,8 +2,8 @@
 # Downloads Debian's source package of the editor engine, QScintilla 2.13.3, into .cache/engine/
 # (once: a later run finds it there). It asks Debian's own mirrors through a private sources list
 # and state folder, so the machine's apt configuration stays as it is. When exactly that version
-# cannot be had, it says so in one line and leaves the folder empty: CMake then uses the
-# system's library.
+# cannot be had, it says so, leaves the folder empty and fails: building against the system's
+# unpatched library instead is a choice to state (-DCORVANE_SYSTEM_ENGINE=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,9 +28,10 @@ options=(-o "Dir::State=$apt_dir/state" -o "Dir::Cache=$apt_dir/cache"
          -o APT::Sandbox::User="$(id -un)")
 
 unavailable() {
-    echo "QScintilla $version source is not available ($1): building against the system library"
+    echo "QScintilla $version source is not available ($1). To build against the system's" \
+         "unpatched library, far slower on long lines: cmake -S . -B build -DCORVANE_SYSTEM_ENGINE=ON" >&2
     rm -f "$cache"/qscintilla2_*
-    exit 0
+    exit 1
 }
 apt-get "${options[@]}" -q update >"$apt_dir/update.log" 2>&1 || unavailable "apt-get update failed"
 (cd "$cache" && apt-get "${options[@]}" -q source --download-only qscintilla2) \
