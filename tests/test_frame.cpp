@@ -164,6 +164,61 @@ private Q_SLOTS:
         QVERIFY(normal != disabled);
     }
 
+    // Each tool button runs its menu item's own action: enabling one enables the other, and the
+    // button keeps its tool-tip, accessible name and glyph whatever the action goes through.
+    void speedButtonsShareTheirMenuItemsCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("item"); // empty: the command has no menu item
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("Browse") << "SpeedButton1"
+                                << "Browse1"
+                                << "Open";
+        QTest::newRow("Save") << "SpeedButton2"
+                              << ""
+                              << "Save";
+        QTest::newRow("Undo") << "SpeedButton3"
+                              << "Undo1"
+                              << "Undo";
+        QTest::newRow("Cut") << "SpeedButton4"
+                             << "Cut1"
+                             << "Cut";
+        QTest::newRow("Copy") << "SpeedButton5"
+                              << "Copy1"
+                              << "Copy";
+        QTest::newRow("Paste") << "SpeedButton6"
+                               << "Paste1"
+                               << "Paste";
+        QTest::newRow("Exit") << "SpeedButton7"
+                              << "Exit1"
+                              << "Exit";
+    }
+    void speedButtonsShareTheirMenuItemsCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, item);
+        QFETCH(QString, tip);
+        TMainForm2 frame;
+        auto *speedButton = Item<QToolButton>(frame, qPrintable(button));
+        QAction *command = speedButton->defaultAction();
+        QVERIFY(command);
+        if (item.isEmpty()) {
+            for (const QMenu *menu : frame.findChildren<QMenu *>())
+                QVERIFY(!menu->actions().contains(command));
+        } else {
+            QCOMPARE(command, Item(frame, qPrintable(item)));
+            QVERIFY(!command->isIconVisibleInMenu()); // the menus show captions alone
+        }
+
+        command->setEnabled(false);
+        QVERIFY(!speedButton->isEnabled());
+        command->setEnabled(true);
+        QVERIFY(speedButton->isEnabled());
+        QCOMPARE(speedButton->toolTip(), tip);
+        QCOMPARE(speedButton->accessibleName(), tip);
+        QVERIFY(!speedButton->icon().isNull());
+    }
+
     void commandsWithoutADocumentDoNothing()
     {
         ScriptedDialogs dialogs;
