@@ -77,32 +77,28 @@ TMainForm2::~TMainForm2() = default;
 TMainForm2::Commands TMainForm2::createCommands()
 {
     // The parts are made after the commands that reach them, so they are there when one runs.
-    const auto command = [this](const char *name, const QString &caption, Command run) {
-        auto *action = new QAction(caption, this);
+    const auto command = [this](const char *name, const char *caption, Command run) {
+        auto *action = new QAction(QLatin1String(caption), this);
         action->setObjectName(QLatin1String(name));
         ConnectCommand(action, &QAction::triggered, this, std::move(run));
         return action;
     };
     Commands c;
-    c.Close1 = command("Close1", QStringLiteral("&Close"), [this] { Close1Click(); });
-    c.New1 = command("New1", QStringLiteral("&New"), [this] { m_documents->FileNew(); });
-    c.Browse1 =
-        command("Browse1", QStringLiteral("&Browse"), [this] { m_files->OpenFile1Click(); });
-    c.NewFile1 =
-        command("NewFile1", QStringLiteral("&New File"), [this] { m_files->SaveFile1Click(); });
-    c.ClearRecentFilesList1 =
-        command("ClearRecentFilesList1", QStringLiteral("Clear &Recent Files List"),
-                [this] { m_recentMenus->ClearRecentFilesList1Click(); });
-    c.Exit1 = command("Exit1", QStringLiteral("E&xit"), [this] { Exit1Click(); });
-    c.Undo1 = command("Undo1", QStringLiteral("&Undo"), [this] { EditUndo(); });
-    c.Cut1 = command("Cut1", QStringLiteral("&Cut"), [this] { EditCut(); });
-    c.Copy1 = command("Copy1", QStringLiteral("C&opy"), [this] { EditCopy(); });
-    c.Paste1 = command("Paste1", QStringLiteral("&Paste"), [this] { EditPaste(); });
-    c.Tile1 = command("Tile1", QStringLiteral("&Tile"), [this] { WindowTile(); });
-    c.Cascade1 = command("Cascade1", QStringLiteral("&Cascade"), [this] { WindowCascade(); });
-    c.ArrangeAll1 =
-        command("ArrangeAll1", QStringLiteral("&Arrange All"), [this] { WindowArrange(); });
-    c.Save = command("", QString(), [this] { m_files->FileSave(); });
+    c.Close1 = command("Close1", "&Close", [this] { Close1Click(); });
+    c.New1 = command("New1", "&New", [this] { m_documents->FileNew(); });
+    c.Browse1 = command("Browse1", "&Browse", [this] { m_files->OpenFile1Click(); });
+    c.NewFile1 = command("NewFile1", "&New File", [this] { m_files->SaveFile1Click(); });
+    c.ClearRecentFilesList1 = command("ClearRecentFilesList1", "Clear &Recent Files List",
+                                      [this] { m_recentMenus->ClearRecentFilesList1Click(); });
+    c.Exit1 = command("Exit1", "E&xit", [this] { Exit1Click(); });
+    c.Undo1 = command("Undo1", "&Undo", [this] { EditUndo(); });
+    c.Cut1 = command("Cut1", "&Cut", [this] { EditCut(); });
+    c.Copy1 = command("Copy1", "C&opy", [this] { EditCopy(); });
+    c.Paste1 = command("Paste1", "&Paste", [this] { EditPaste(); });
+    c.Tile1 = command("Tile1", "&Tile", [this] { WindowTile(); });
+    c.Cascade1 = command("Cascade1", "&Cascade", [this] { WindowCascade(); });
+    c.ArrangeAll1 = command("ArrangeAll1", "&Arrange All", [this] { WindowArrange(); });
+    c.Save = command(nullptr, nullptr, [this] { m_files->FileSave(); });
     return c;
 }
 
