@@ -131,13 +131,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("left");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("Open") << "SpeedButton1" << 8 << "Open";
-        QTest::newRow("Save") << "SpeedButton2" << 32 << "Save";
-        QTest::newRow("Undo") << "SpeedButton3" << 60 << "Undo";
-        QTest::newRow("Cut") << "SpeedButton4" << 84 << "Cut";
-        QTest::newRow("Copy") << "SpeedButton5" << 108 << "Copy";
-        QTest::newRow("Paste") << "SpeedButton6" << 132 << "Paste";
-        QTest::newRow("Exit") << "SpeedButton7" << 160 << "Exit";
+        QTest::addColumn<QString>("item"); // the menu item of the same command; Save has none
+        QTest::newRow("Open") << "SpeedButton1" << 8 << "Open"
+                              << "Browse1";
+        QTest::newRow("Save") << "SpeedButton2" << 32 << "Save"
+                              << "";
+        QTest::newRow("Undo") << "SpeedButton3" << 60 << "Undo"
+                              << "Undo1";
+        QTest::newRow("Cut") << "SpeedButton4" << 84 << "Cut"
+                             << "Cut1";
+        QTest::newRow("Copy") << "SpeedButton5" << 108 << "Copy"
+                              << "Copy1";
+        QTest::newRow("Paste") << "SpeedButton6" << 132 << "Paste"
+                               << "Paste1";
+        QTest::newRow("Exit") << "SpeedButton7" << 160 << "Exit"
+                              << "Exit1";
     }
     void speedBarAsDesigned()
     {
@@ -162,45 +170,11 @@ private Q_SLOTS:
         const QImage disabled = button->icon().pixmap(20, 20, QIcon::Disabled).toImage();
         QCOMPARE(normal.size(), QSize(20, 20));
         QVERIFY(normal != disabled);
-    }
 
-    // Each tool button runs its menu item's own action: enabling one enables the other, and the
-    // button keeps its tool-tip, accessible name and glyph whatever the action goes through.
-    void speedButtonsShareTheirMenuItemsCommands_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("item"); // empty: the command has no menu item
-        QTest::addColumn<QString>("tip");
-        QTest::newRow("Browse") << "SpeedButton1"
-                                << "Browse1"
-                                << "Open";
-        QTest::newRow("Save") << "SpeedButton2"
-                              << ""
-                              << "Save";
-        QTest::newRow("Undo") << "SpeedButton3"
-                              << "Undo1"
-                              << "Undo";
-        QTest::newRow("Cut") << "SpeedButton4"
-                             << "Cut1"
-                             << "Cut";
-        QTest::newRow("Copy") << "SpeedButton5"
-                              << "Copy1"
-                              << "Copy";
-        QTest::newRow("Paste") << "SpeedButton6"
-                               << "Paste1"
-                               << "Paste";
-        QTest::newRow("Exit") << "SpeedButton7"
-                              << "Exit1"
-                              << "Exit";
-    }
-    void speedButtonsShareTheirMenuItemsCommands()
-    {
-        QFETCH(QString, button);
+        // The button runs its menu item's own action: enabling one enables the other, and the
+        // button keeps its tool-tip, accessible name and glyph whatever the action goes through.
         QFETCH(QString, item);
-        QFETCH(QString, tip);
-        TMainForm2 frame;
-        auto *speedButton = Item<QToolButton>(frame, qPrintable(button));
-        QAction *command = speedButton->defaultAction();
+        QAction *command = button->defaultAction();
         QVERIFY(command);
         if (item.isEmpty()) {
             for (const QMenu *menu : frame.findChildren<QMenu *>())
@@ -209,14 +183,13 @@ private Q_SLOTS:
             QCOMPARE(command, Item(frame, qPrintable(item)));
             QVERIFY(!command->isIconVisibleInMenu()); // the menus show captions alone
         }
-
         command->setEnabled(false);
-        QVERIFY(!speedButton->isEnabled());
+        QVERIFY(!button->isEnabled());
         command->setEnabled(true);
-        QVERIFY(speedButton->isEnabled());
-        QCOMPARE(speedButton->toolTip(), tip);
-        QCOMPARE(speedButton->accessibleName(), tip);
-        QVERIFY(!speedButton->icon().isNull());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->toolTip(), tip);
+        QCOMPARE(button->accessibleName(), tip);
+        QVERIFY(!button->icon().isNull());
     }
 
     void commandsWithoutADocumentDoNothing()
