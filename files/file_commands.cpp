@@ -105,7 +105,16 @@ bool FileCommands::FileOpen(QString &name)
 
 void FileCommands::OpenFile1Click()
 {
-    QString name;
+    openAndRecord(QString());
+}
+
+void FileCommands::OpenFileHandler(const QString &name)
+{
+    openAndRecord(name);
+}
+
+void FileCommands::openAndRecord(QString name)
+{
     if (FileOpen(name))
         emit Record(name);
 }
@@ -147,4 +156,11 @@ void FileCommands::SaveFile1Click()
     w->SetFileName(name);
     Save_File(name); // the same text once more, with a second confirmation
     m_documents.Change_filename(w, name);
+}
+
+void FileCommands::SaveFileHandler(const QString &name)
+{
+    QString written = name; // Save_File's name is in and out, though a name given stays
+    if (Save_File(written))
+        emit Record(written);
 }

@@ -6,8 +6,9 @@ class DocumentWindows;
 class QFileDialog;
 class QWidget;
 
-// Browse, Save and Save-as, and the routines that open a file into a new document window and
-// save the active document. Each name they open or save is handed on to be recorded.
+// Browse, Save and Save-as, the recent-file entries' open and save, and the routines that open a
+// file into a new document window and save the active document. Each name the commands open or
+// save is handed on to be recorded: nothing else records one.
 class FileCommands : public QObject {
     Q_OBJECT
 public:
@@ -21,12 +22,18 @@ public:
     void OpenFile1Click();
     void FileSave();
     void SaveFile1Click();
+    // A recent-file entry chosen: opens that file, or saves the active document into it.
+    void OpenFileHandler(const QString &name);
+    void SaveFileHandler(const QString &name);
 
 signals:
     // A file was opened or saved under this name by a command that records it.
     void Record(const QString &name);
 
 private:
+    // Opens the file (an empty name asks for one) and records the name it was opened under.
+    void openAndRecord(QString name);
+
     DocumentWindows &m_documents;
     QFileDialog *OpenDialog1;
     QFileDialog *SaveDialog1;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -62,6 +63,176 @@ void reserveLines(const QsciScintillaBase &engine, ILoader &loader, qint64 lines
     engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, static_cast<void *>(nullptr));
 }
 
+// A document file read in pieces: full pieces whatever size the file reports, as files under
+// /proc report none.
+class PieceReader {
+public:
+    explicit PieceReader(const QString &name)
+        : m_name(name)
+        , m_file(name)
+    {
+        // Only a regular file: opening a named pipe would wait for a writer for ever.
+        if (!QFileInfo(name).isFile() || !m_file.open(QIODevice::ReadOnly))
+            cannotOpen(name);
+    }
+
+    qint64 reportedSize() const { return m_file.size(); }
+    const char *piece() const { return m_piece.constData(); }
+
+    // Reads the next piece, of at most `most` bytes; 0 at the end of the file.
+    qint64 read(qint64 most = ReadPieceSize)
+    {
+        const qint64 read = m_file.read(m_piece.data(), std::min<qint64>(most, m_piece.size()));
+        if (read < 0)
+            cannotOpen(m_name);
+        return read;
+    }
+
+    void rewind()
+    {
+        if (!m_file.seek(0))
+            cannotOpen(m_name);
+    }
+
+private:
+    const QString &m_name;
+    QFile m_file;
+    QByteArray m_piece = QByteArray(static_cast<qsizetype>(ReadPieceSize), Qt::Uninitialized);
+};
+
+// What counting found: the file's bytes and the line breaks among them.
+struct CountedText {
+    qint64 bytes = 0;
+    LineBreakCount lineBreaks;
+
+    // The text's size once converted.
+    qint64 size() const { return bytes + lineBreaks.bytesAdded(); }
+};
+
+// A reading's progress, in the file's bytes. Counting is far quicker than loading: it gets an
+// eighth of the reading's progress. The first paint's layout of the lines it shows comes after
+// it, and it is counted in as soon as those lines are known.
+class ReadProgress {
+public:
+    ReadProgress(const WorkProgress &report, qint64 fileSize, const LineBreakCount &lineBreaks)
+        : m_report(report)
+        , m_fileSize(fileSize)
+        , m_lineBreaks(lineBreaks)
+    {
+    }
+
+    qint64 paintWork() const { return m_lineBreaks.firstScreenLongestLine() * LayoutWorkPerByte; }
+    qint64 work() const { return m_fileSize + paintWork(); }
+
+    // False when the report stops the reading.
+    bool advance(qint64 counted, qint64 loaded) const
+    {
+        return !m_report || m_report(counted / 8 + loaded - loaded / 8, work());
+    }
+
+private:
+    const WorkProgress &m_report;
+    qint64 m_fileSize;
+    const LineBreakCount &m_lineBreaks;
+};
+
+// Counts the text's size and line breaks once converted: the engine then makes its buffers
+// once, at their final size. It would otherwise copy the whole text into a buffer a sixth larger
+// whenever the text outgrew the one it had, taking twice its memory meanwhile. False when the
+// progress stopped it.
+bool countText(PieceReader &file, qint64 capacity, const ReadProgress &progress,
+               CountedText &counted)
+{
+    while (const qint64 read = file.read()) {
+        counted.lineBreaks.count(file.piece(), read);
+        counted.bytes += read;
+        if (counted.size() > capacity)
+            exceedsCapacity();
+        if (!progress.advance(counted.bytes, 0))
+            return false;
+    }
+    return true;
+}
+
+// Refused before anything is made when the text's buffer of `room` bytes, its index and the
+// layout of its longest line would not fit into the memory left: the machine would otherwise
+// run out of it once that line shows, and take every unsaved document down with it.
+void checkMemory(qint64 room, const LineBreakCount &lineBreaks)
+{
+    const qint64 index = (lineBreaks.lineBreaks() + 1 + EditingLines) * IndexBytesPerLine;
+    if (room + index + lineBreaks.longestLine() * LayoutBytesPerByte > AvailableMemory())
+        exceedsCapacity();
+}
+
+struct ReleaseLoader {
+    void operator()(ILoader *loader) const { loader->Release(); }
+};
+// A loader whose document goes with it.
+using LoaderPointer = std::unique_ptr<ILoader, ReleaseLoader>;
+
+// A new document for a text of `room` bytes and `lines` line breaks: its buffer is made at its
+// final size with the loader, and the index of its lines once too, before any text goes in.
+LoaderPointer createLoader(qint64 room, qint64 lines)
+{
+    // Any editor can make a document; this one is only needed for that.
+    const QsciScintillaBase engine;
+    LoaderPointer loader(reinterpret_cast<ILoader *>(
+        engine.SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room),
+                             static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE))));
+    if (!loader)
+        exceedsCapacity();
+    if (lines > 0)
+        reserveLines(engine, *loader, lines + 1 + EditingLines);
+    return loader;
+}
+
+enum class LoadOutcome { Loaded, Stopped, Changed };
+
+// Loads the counted bytes into the loader's document, converting its lone line breaks if it has
+// any, and tells whether the text was valid UTF-8. Changed when bytes other than those counted
+// were read.
+LoadOutcome loadText(PieceReader &file, const CountedText &counted, qint64 capacity,
+                     const ReadProgress &progress, ILoader &loader, bool &utf8)
+{
+    // A text with no lone line break goes to the engine as it was read.
+    const bool convert = counted.size() != counted.bytes;
+    TextNormalizer normalizer;
+    LineBreakCount loadedBreaks;
+    qint64 loadedBytes = 0;
+    qint64 total = 0; // once converted
+    QByteArray text;
+    // No more than was counted: a file that grows meanwhile is read as it was.
+    while (const qint64 read = file.read(counted.bytes - loadedBytes)) {
+        const char *data = file.piece();
+        qint64 length = read;
+        if (convert) {
+            text.resize(0); // keeps its memory: fresh pages cost more than the copy
+            normalizer.convert(data, read, text);
+            data = text.constData();
+            length = text.size();
+        } else {
+            normalizer.keep(data, read);
+            loadedBreaks.count(data, read);
+        }
+        total += length;
+        if (total > capacity)
+            exceedsCapacity();
+        if (loader.AddData(data, length) != QsciScintillaBase::SC_STATUS_OK)
+            throw std::bad_alloc();
+        loadedBytes += read;
+        if (!progress.advance(counted.bytes, loadedBytes))
+            return LoadOutcome::Stopped;
+    }
+    // Bytes other than those counted were changed meanwhile: they may hold a lone line break
+    // that would reach the engine unconverted, or be half of one version and half of another.
+    // Converted bytes show it in their size; unconverted ones are counted as they go by.
+    if (loadedBytes != counted.bytes ||
+        (convert ? total != counted.size() : !(loadedBreaks == counted.lineBreaks)))
+        return LoadOutcome::Changed;
+    utf8 = normalizer.isValidUtf8();
+    return LoadOutcome::Loaded;
+}
+
 } // namespace
 
 LoadedText::LoadedText(LoadedText &&other) noexcept
@@ -89,122 +260,48 @@ LoadedText::~LoadedText()
 
 LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress &progress)
 {
-    return LoadedText::readFile(name, capacity, progress, ReadAttempts);
+    // A file whose bytes change while it is read is read again from the start, a few times; the
+    // memory of a reading goes before the next.
+    for (int attempt = 1;; ++attempt) {
+        if (std::optional<LoadedText> loaded = LoadedText::readFile(name, capacity, progress))
+            return std::move(*loaded);
+        if (attempt == ReadAttempts)
+            cannotOpen(name); // it never held still
+    }
 }
 
-LoadedText LoadedText::readFile(const QString &name, qint64 capacity, const WorkProgress &progress,
-                                int attempts)
+std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capacity,
+                                               const WorkProgress &progress)
 {
-    // Only a regular file: opening a named pipe would wait for a writer for ever.
-    QFile file(name);
-    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
-        cannotOpen(name);
-    const qint64 size = file.size();
+    PieceReader file(name);
+    const qint64 size = file.reportedSize();
     if (size > capacity) // line breaks only ever grow the text
         exceedsCapacity();
+    CountedText counted;
+    const ReadProgress reading(progress, size, counted.lineBreaks);
+    if (!countText(file, capacity, reading, counted))
+        return LoadedText();
+    file.rewind();
 
-    // Counting is far quicker than loading: it gets an eighth of the reading's progress. The
-    // first paint's layout of the lines it shows comes after it, and it is counted in as soon
-    // as those lines are known.
-    LineBreakCount lineBreaks;
-    const auto paintWork = [&] { return lineBreaks.firstScreenLongestLine() * LayoutWorkPerByte; };
-    const auto advance = [&](qint64 counted, qint64 loaded) {
-        return !progress || progress(counted / 8 + loaded - loaded / 8, size + paintWork());
-    };
-    // Full pieces whatever size the file reports: files under /proc report none.
-    QByteArray piece(static_cast<qsizetype>(ReadPieceSize), Qt::Uninitialized);
-    const auto readPiece = [&](qint64 most = ReadPieceSize) {
-        const qint64 read = file.read(piece.data(), std::min<qint64>(most, piece.size()));
-        if (read < 0)
-            cannotOpen(name);
-        return read;
-    };
-
-    // First the text's size and line breaks once converted: the engine then makes its buffers
-    // once, at their final size. It would otherwise copy the whole text into a buffer a sixth
-    // larger whenever the text outgrew the one it had, taking twice its memory meanwhile.
-    qint64 counted = 0;
-    while (const qint64 read = readPiece()) {
-        lineBreaks.count(piece.constData(), read);
-        counted += read;
-        if (counted + lineBreaks.bytesAdded() > capacity)
-            exceedsCapacity();
-        if (!advance(counted, 0))
-            return {};
-    }
-    const qint64 textSize = counted + lineBreaks.bytesAdded();
-    if (!file.seek(0))
-        cannotOpen(name);
-
-    const qint64 lines = lineBreaks.lineBreaks();
-    const qint64 room = std::min(textSize + EditingRoom, capacity);
-    // Refused before anything is made when the text, its index and the layout of its longest
-    // line would not fit into the memory left: the machine would otherwise run out of it
-    // once that line shows, and take every unsaved document down with it.
-    if (room + (lines + 1 + EditingLines) * IndexBytesPerLine +
-            lineBreaks.longestLine() * LayoutBytesPerByte >
-        AvailableMemory())
-        exceedsCapacity();
-    // A text with no lone line break goes to the engine as it was read.
-    const bool convert = textSize != counted;
-    TextNormalizer normalizer;
-    LineBreakCount loadedBreaks;
-    qint64 loadedBytes = 0;
-    qint64 total = 0; // once converted
+    const qint64 room = std::min(counted.size() + EditingRoom, capacity);
+    checkMemory(room, counted.lineBreaks);
     LoadedText loaded;
     try {
-        // Any editor can make a document; this one is only needed for that.
-        const QsciScintillaBase engine;
-        // The text's buffer is made at its final size with the loader, and the index of its
-        // lines once too, before any text goes in.
-        loaded.m_loader = reinterpret_cast<ILoader *>(engine.SendScintilla(
-            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room),
-            static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
-        if (!loaded.m_loader)
-            exceedsCapacity();
-        if (lines > 0)
-            reserveLines(engine, *loaded.m_loader, lines + 1 + EditingLines);
-
-        QByteArray text;
-        // No more than was counted: a file that grows meanwhile is read as it was.
-        while (const qint64 read = readPiece(counted - loadedBytes)) {
-            const char *data = piece.constData();
-            qint64 length = read;
-            if (convert) {
-                text.resize(0); // keeps its memory: fresh pages cost more than the copy
-                normalizer.convert(piece.constData(), read, text);
-                data = text.constData();
-                length = text.size();
-            } else {
-                normalizer.keep(data, read);
-                loadedBreaks.count(data, read);
-            }
-            total += length;
-            if (total > capacity)
-                exceedsCapacity();
-            if (loaded.m_loader->AddData(data, length) != QsciScintillaBase::SC_STATUS_OK)
-                throw std::bad_alloc();
-            loadedBytes += read;
-            if (!advance(counted, loadedBytes))
-                return {};
+        LoaderPointer loader = createLoader(room, counted.lineBreaks.lineBreaks());
+        switch (loadText(file, counted, capacity, reading, *loader, loaded.m_utf8)) {
+        case LoadOutcome::Stopped:
+            return LoadedText();
+        case LoadOutcome::Changed:
+            return std::nullopt;
+        case LoadOutcome::Loaded:
+            break;
         }
+        loaded.m_loader = loader.release();
     } catch (const std::bad_alloc &) {
         exceedsCapacity();
     }
-    // Bytes other than those counted were changed meanwhile: they may hold a lone line break
-    // that would reach the engine unconverted, or be half of one version and half of another.
-    // Converted bytes show it in their size; unconverted ones are counted as they go by.
-    const bool changed =
-        loadedBytes != counted || (convert ? total != textSize : !(loadedBreaks == lineBreaks));
-    if (changed) {
-        loaded = LoadedText(); // its memory goes before the next reading
-        if (attempts <= 1)
-            cannotOpen(name); // it never held still
-        return readFile(name, capacity, progress, attempts - 1);
-    }
-    loaded.m_utf8 = normalizer.isValidUtf8();
-    loaded.m_paintWork = paintWork();
-    loaded.m_work = size + loaded.m_paintWork;
+    loaded.m_paintWork = reading.paintWork();
+    loaded.m_work = reading.work();
     return loaded;
 }
 

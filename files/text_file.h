@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ILoader;
 class QsciScintilla;
@@ -33,9 +34,9 @@ public:
 private:
     friend LoadedText ReadTextFile(const QString &, qint64, const WorkProgress &);
     friend void ShowLoadedText(QsciScintilla &, LoadedText &&);
-    // Reads again from the start, up to `attempts` times, while the file changes under it.
-    static LoadedText readFile(const QString &name, qint64 capacity, const WorkProgress &progress,
-                               int attempts);
+    // Reads the file once, from the start; nothing when its bytes changed under the reading.
+    static std::optional<LoadedText> readFile(const QString &name, qint64 capacity,
+                                              const WorkProgress &progress);
     ILoader *m_loader = nullptr; // the document, filled and not yet shown
     bool m_utf8 = true;
     qint64 m_work = 0;

@@ -6,6 +6,7 @@
 #include "frame/window_arrangement.h"
 #include "platform/application.h"
 #include "platform/default_placement.h"
+#include "recent/recent_files.h"
 #include "recent/recent_files_menus.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -20,11 +21,12 @@
 
 namespace {
 
-QIcon glyph(const QString &name)
+QIcon glyph(const char *name)
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/glyphs/%1.png").arg(name), QSize(20, 20), QIcon::Normal);
-    icon.addFile(QStringLiteral(":/glyphs/%1-disabled.png").arg(name), QSize(20, 20),
+    icon.addFile(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(name)), QSize(20, 20),
+                 QIcon::Normal);
+    icon.addFile(QStringLiteral(":/glyphs/%1-disabled.png").arg(QLatin1String(name)), QSize(20, 20),
                  QIcon::Disabled);
     return icon;
 }
@@ -32,6 +34,13 @@ QIcon glyph(const QString &name)
 using Command = std::function<void()>;
 
 } // namespace
+
+struct TMainForm2::Commands {
+    QAction *Close1, *New1, *Browse1, *NewFile1, *ClearRecentFilesList1, *Exit1;
+    QAction *Undo1, *Cut1, *Copy1, *Paste1;
+    QAction *Tile1, *Cascade1, *ArrangeAll1;
+    QAction *Save; // a tool button alone runs it
+};
 
 TMainForm2::TMainForm2(QWidget *parent)
     : QMainWindow(parent)
@@ -55,111 +64,131 @@ TMainForm2::TMainForm2(QWidget *parent)
     layout->addWidget(ClientArea);
     setCentralWidget(client);
 
-    createSpeedBar();
-    createMenus();
-    createParts();
+    const Commands commands = createCommands();
+    createMenus(commands);
+    createSpeedBar(commands);
+    createParts(*commands.ClearRecentFilesList1);
 
     FormCreate();
 }
 
 TMainForm2::~TMainForm2() = default;
 
-void TMainForm2::createSpeedBar()
+TMainForm2::Commands TMainForm2::createCommands()
 {
-    SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
-    SpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    SpeedBar->setFixedHeight(33);
-
-    const struct {
-        QToolButton *&button;
-        const char *name;
-        int left;
-        const char *tip;
-        const char *glyph;
-        Command command;
-    } buttons[] = {
-        {SpeedButton1, "SpeedButton1", 8, "Open", "open", [this] { m_files->OpenFile1Click(); }},
-        {SpeedButton2, "SpeedButton2", 32, "Save", "save", [this] { m_files->FileSave(); }},
-        {SpeedButton3, "SpeedButton3", 60, "Undo", "undo", [this] { EditUndo(); }},
-        {SpeedButton4, "SpeedButton4", 84, "Cut", "cut", [this] { EditCut(); }},
-        {SpeedButton5, "SpeedButton5", 108, "Copy", "copy", [this] { EditCopy(); }},
-        {SpeedButton6, "SpeedButton6", 132, "Paste", "paste", [this] { EditPaste(); }},
-        {SpeedButton7, "SpeedButton7", 160, "Exit", "exit", [this] { Exit1Click(); }},
+    // The parts are made after the commands that reach them, so they are there when one runs.
+    const auto command = [this](const char *name, const char *caption, Command run) {
+        auto *action = new QAction(QLatin1String(caption), this);
+        action->setObjectName(QLatin1String(name));
+        ConnectCommand(action, &QAction::triggered, this, std::move(run));
+        return action;
     };
-    for (const auto &spec : buttons) {
-        auto *button = new QToolButton(SpeedBar);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setGeometry(spec.left, 4, 25, 25);
-        button->setAutoRaise(false);
-        button->setIcon(glyph(QLatin1String(spec.glyph)));
-        button->setIconSize(QSize(20, 20));
-        button->setToolTip(QLatin1String(spec.tip));
-        button->setAccessibleName(QLatin1String(spec.tip)); // a glyph alone says nothing
-        button->setFocusPolicy(Qt::NoFocus);
-        ConnectCommand(button, &QToolButton::clicked, this, spec.command);
-        spec.button = button;
-    }
+    Commands c;
+    c.Close1 = command("Close1", "&Close", [this] { Close1Click(); });
+    c.New1 = command("New1", "&New", [this] { m_documents->FileNew(); });
+    c.Browse1 = command("Browse1", "&Browse", [this] { m_files->OpenFile1Click(); });
+    c.NewFile1 = command("NewFile1", "&New File", [this] { m_files->SaveFile1Click(); });
+    c.ClearRecentFilesList1 = command("ClearRecentFilesList1", "Clear &Recent Files List",
+                                      [this] { m_recentMenus->ClearRecentFilesList1Click(); });
+    c.Exit1 = command("Exit1", "E&xit", [this] { Exit1Click(); });
+    c.Undo1 = command("Undo1", "&Undo", [this] { EditUndo(); });
+    c.Cut1 = command("Cut1", "&Cut", [this] { EditCut(); });
+    c.Copy1 = command("Copy1", "C&opy", [this] { EditCopy(); });
+    c.Paste1 = command("Paste1", "&Paste", [this] { EditPaste(); });
+    c.Tile1 = command("Tile1", "&Tile", [this] { WindowTile(); });
+    c.Cascade1 = command("Cascade1", "&Cascade", [this] { WindowCascade(); });
+    c.ArrangeAll1 = command("ArrangeAll1", "&Arrange All", [this] { WindowArrange(); });
+    c.Save = command(nullptr, nullptr, [this] { m_files->FileSave(); });
+    return c;
 }
 
-void TMainForm2::createMenus()
+void TMainForm2::createMenus(const Commands &c)
 {
-    // The parts are made after the menus they fill, so commands reach them when they run.
-    const auto item = [this](QMenu *menu, const char *name, const char *caption, Command command) {
-        QAction *action = menu->addAction(QLatin1String(caption));
-        action->setObjectName(QLatin1String(name));
-        ConnectCommand(action, &QAction::triggered, this, std::move(command));
-        return action;
+    const auto topMenu = [this](const char *name, const char *caption) {
+        QMenu *menu = menuBar()->addMenu(QLatin1String(caption));
+        menu->setObjectName(QLatin1String(name));
+        return menu;
     };
     const auto submenu = [](QMenu *parentMenu, const char *name, const char *caption) {
         QMenu *menu = parentMenu->addMenu(QLatin1String(caption));
         menu->setObjectName(QLatin1String(name));
         return menu;
     };
-    const auto topMenu = [this](const char *name, const char *caption) {
-        QMenu *menu = menuBar()->addMenu(QLatin1String(caption));
-        menu->setObjectName(QLatin1String(name));
-        return menu;
-    };
     const auto separator = [](QMenu *menu, const char *name) {
-        QAction *action = menu->addSeparator();
-        action->setObjectName(QLatin1String(name));
-        return action;
+        menu->addSeparator()->setObjectName(QLatin1String(name));
     };
 
-    File1 = topMenu("File1", "&File");
-    Close1 = item(File1, "Close1", "&Close", [this] { Close1Click(); });
-    New1 = item(File1, "New1", "&New", [this] { m_documents->FileNew(); });
+    QMenu *File1 = topMenu("File1", "&File");
+    File1->addActions({c.Close1, c.New1});
     Open1 = submenu(File1, "Open1", "&Open");
-    Browse1 = item(Open1, "Browse1", "&Browse", [this] { m_files->OpenFile1Click(); });
+    Open1->addAction(c.Browse1);
     Save1 = submenu(File1, "Save1", "&Save");
-    NewFile1 = item(Save1, "NewFile1", "&New File", [this] { m_files->SaveFile1Click(); });
-    ClearRecentFilesList1 = item(File1, "ClearRecentFilesList1", "Clear &Recent Files List",
-                                 [this] { m_recent->ClearRecentFilesList1Click(); });
-    N2 = separator(File1, "N2");
-    Exit1 = item(File1, "Exit1", "E&xit", [this] { Exit1Click(); });
+    Save1->addAction(c.NewFile1);
+    File1->addAction(c.ClearRecentFilesList1);
+    separator(File1, "N2");
+    File1->addAction(c.Exit1);
 
-    Edit1 = topMenu("Edit1", "&Edit");
-    Undo1 = item(Edit1, "Undo1", "&Undo", [this] { EditUndo(); });
-    N1 = separator(Edit1, "N1");
-    Cut1 = item(Edit1, "Cut1", "&Cut", [this] { EditCut(); });
-    Copy1 = item(Edit1, "Copy1", "C&opy", [this] { EditCopy(); });
-    Paste1 = item(Edit1, "Paste1", "&Paste", [this] { EditPaste(); });
+    QMenu *Edit1 = topMenu("Edit1", "&Edit");
+    Edit1->addAction(c.Undo1);
+    separator(Edit1, "N1");
+    Edit1->addActions({c.Cut1, c.Copy1, c.Paste1});
 
     Window1 = topMenu("Window1", "&Window");
-    Tile1 = item(Window1, "Tile1", "&Tile", [this] { WindowTile(); });
-    Cascade1 = item(Window1, "Cascade1", "&Cascade", [this] { WindowCascade(); });
-    ArrangeAll1 = item(Window1, "ArrangeAll1", "&Arrange All", [this] { WindowArrange(); });
+    Window1->addActions({c.Tile1, c.Cascade1, c.ArrangeAll1});
 }
 
-void TMainForm2::createParts()
+void TMainForm2::createSpeedBar(const Commands &c)
+{
+    SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
+    SpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SpeedBar->setFixedHeight(33);
+
+    const struct {
+        const char *name;
+        int left;
+        const char *tip;
+        const char *glyph;
+        QAction *command;
+    } buttons[] = {
+        {"SpeedButton1", 8, "Open", "open", c.Browse1},
+        {"SpeedButton2", 32, "Save", "save", c.Save},
+        {"SpeedButton3", 60, "Undo", "undo", c.Undo1},
+        {"SpeedButton4", 84, "Cut", "cut", c.Cut1},
+        {"SpeedButton5", 108, "Copy", "copy", c.Copy1},
+        {"SpeedButton6", 132, "Paste", "paste", c.Paste1},
+        {"SpeedButton7", 160, "Exit", "exit", c.Exit1},
+    };
+    for (const auto &spec : buttons) {
+        // The button takes its tool-tip and glyph from the command; the menus show captions
+        // alone, and no tool-tips.
+        spec.command->setToolTip(QLatin1String(spec.tip));
+        spec.command->setIcon(glyph(spec.glyph));
+        spec.command->setIconVisibleInMenu(false);
+        auto *button = new QToolButton(SpeedBar);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setDefaultAction(spec.command);
+        button->setGeometry(spec.left, 4, 25, 25);
+        button->setAutoRaise(false);
+        button->setIconSize(QSize(20, 20));
+        // A glyph alone says nothing, and the button's text is the menu item's caption.
+        button->setAccessibleName(spec.command->toolTip());
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void TMainForm2::createParts(QAction &clearRecentFiles)
 {
     m_documents = new DocumentWindows(*ClientArea, *Window1, this);
     m_files = new FileCommands(*m_documents, *this);
-    m_recent = new RecentFilesMenus(
-        *Open1, *Save1, *ClearRecentFilesList1,
-        [this](QString &name) { return m_files->FileOpen(name); },
-        [this](QString &name) { return m_files->Save_File(name); }, this);
-    connect(m_files, &FileCommands::Record, m_recent, &RecentFilesMenus::Manage_Recent_Files_List);
+    m_recentFiles = new RecentFilesList(this);
+    m_recentMenus = new RecentFilesMenus(*m_recentFiles, *Open1, *Save1, clearRecentFiles, this);
+    // The file commands alone record a name, after they opened or saved under it.
+    connect(m_files, &FileCommands::Record, m_recentFiles,
+            &RecentFilesList::Manage_Recent_Files_List);
+    connect(m_recentMenus, &RecentFilesMenus::openRequested, m_files,
+            &FileCommands::OpenFileHandler);
+    connect(m_recentMenus, &RecentFilesMenus::saveRequested, m_files,
+            &FileCommands::SaveFileHandler);
 }
 
 TChildForm *TMainForm2::ActiveMDIChild() const
@@ -182,13 +211,12 @@ void TMainForm2::setVisible(bool visible)
 
 void TMainForm2::FormCreate()
 {
-    m_recent->LoadRecentFiles();
-    ClearRecentFilesList1->setEnabled(!m_recent->recentFiles().isEmpty());
+    m_recentFiles->Load();
 }
 
 void TMainForm2::FormClose()
 {
-    m_recent->StoreRecentFiles();
+    m_recentFiles->Store();
 }
 
 void TMainForm2::closeEvent(QCloseEvent *event)

@@ -8,14 +8,14 @@ class QAction;
 class QFrame;
 class QMdiArea;
 class QMenu;
-class QToolButton;
 class QsciScintilla;
+class RecentFilesList;
 class RecentFilesMenus;
 class TChildForm;
 
 // The main window: a frame of document windows with the tool bar and the menus. It builds them,
 // owns the parts that do the work (the document windows, the file commands, the recent-files
-// list) and connects each menu item and tool button to its command.
+// list) and binds each command to the part that runs it.
 class TMainForm2 : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,9 +31,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createSpeedBar();
-    void createMenus();
-    void createParts();
+    struct Commands; // one action a command, shared by its menu item and its tool button
+
+    Commands createCommands();
+    void createMenus(const Commands &commands);
+    void createSpeedBar(const Commands &commands);
+    void createParts(QAction &clearRecentFiles);
 
     void FormCreate();
     void FormClose();
@@ -50,25 +53,15 @@ private:
     void WindowArrange();
 
     QMdiArea *ClientArea; // the frame's client area, which holds the document windows
-
     QFrame *SpeedBar;
-    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5,
-        *SpeedButton6, *SpeedButton7;
-
-    QMenu *File1;
-    QAction *Close1, *New1;
     QMenu *Open1;
-    QAction *Browse1;
     QMenu *Save1;
-    QAction *NewFile1, *ClearRecentFilesList1, *N2, *Exit1;
-    QMenu *Edit1;
-    QAction *Undo1, *N1, *Cut1, *Copy1, *Paste1;
     QMenu *Window1;
-    QAction *Tile1, *Cascade1, *ArrangeAll1;
 
     DocumentWindows *m_documents;
     FileCommands *m_files;
-    RecentFilesMenus *m_recent;
+    RecentFilesList *m_recentFiles;
+    RecentFilesMenus *m_recentMenus;
 
     bool PlacedAtFirstShow = false; // the window system's default place and size were taken
     bool StoreHasFailed = false;    // a close of this run could not store the recent-files list

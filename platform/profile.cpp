@@ -206,31 +206,24 @@ bool KeepsTheLines(const QByteArray &section,
     return true;
 }
 
-QByteArray WithValues(const QByteArray &data, const QByteArray &section,
-                      const QList<std::pair<QByteArray, QByteArray>> &values)
-{
-    if (values.size() > 1 && !KeepsTheLines(section, values)) {
-        // A value that brings its own line breaks changes where the next key is looked for.
-        QByteArray result = data;
-        for (const auto &value : values)
-            result = WithValues(result, section, {value});
-        return result;
-    }
-    QList<QByteArray> keys;
-    for (const auto &value : values)
-        keys.append(value.first);
-    const Section found = Scan(data, section, keys);
-
-    // Keys already in the section are rewritten in place, under their own spelling (the last
-    // value written to a line wins); the others are added after the section's last key, in the
-    // order first written.
-    std::map<qsizetype, std::pair<Line, QByteArray>> rewritten;
+// Where written values go: keys already in the section are rewritten in place, under their own
+// spelling (the last value written to a line wins); the others are added after the section's
+// last key, in the order first written.
+struct Placement {
+    std::map<qsizetype, std::pair<Line, QByteArray>> rewritten; // by where the line begins
     QList<std::pair<QByteArray, QByteArray>> added;
+};
+
+Placement PlaceValues(const Section &found, const QList<std::pair<QByteArray, QByteArray>> &values)
+{
+    Placement placement;
+    QList<std::pair<QByteArray, QByteArray>> &added = placement.added;
     for (qsizetype i = 0; i < values.size(); ++i) {
         const auto &[key, value] = values[i];
         const FoundKey &inFile = found.keys[i];
         if (inFile.line.begin >= 0) {
-            rewritten[inFile.line.begin] = {inFile.line, inFile.name.toByteArray() + '=' + value};
+            placement.rewritten[inFile.line.begin] = {inFile.line,
+                                                      inFile.name.toByteArray() + '=' + value};
             continue;
         }
         const auto same = std::find_if(added.begin(), added.end(), [&key = key](const auto &line) {
@@ -241,14 +234,22 @@ QByteArray WithValues(const QByteArray &data, const QByteArray &section,
         else
             added.append({key, value});
     }
+    return placement;
+}
 
+// The file's bytes with the rewritten lines in place of the old ones and the added lines after
+// the section's anchor, or in a new section at the end when the file has none.
+QByteArray Assemble(const QByteArray &data, const QByteArray &section, const Section &found,
+                    const Placement &placement)
+{
     QByteArray lines;
-    for (const auto &[key, value] : std::as_const(added))
+    for (const auto &[key, value] : placement.added)
         lines += key + '=' + value + LineBreak;
     QByteArray result;
     qsizetype copied = 0;
-    result.reserve(data.size() + lines.size() + section.size() + 8 + 64 * values.size());
-    for (const auto &[begin, line] : rewritten) {
+    result.reserve(data.size() + lines.size() + section.size() + 8 +
+                   64 * static_cast<qsizetype>(placement.rewritten.size()));
+    for (const auto &[begin, line] : placement.rewritten) {
         result.append(data.constData() + copied, begin - copied);
         result += line.second;
         copied = line.first.end;
@@ -271,6 +272,23 @@ QByteArray WithValues(const QByteArray &data, const QByteArray &section,
         }
     }
     return result;
+}
+
+QByteArray WithValues(const QByteArray &data, const QByteArray &section,
+                      const QList<std::pair<QByteArray, QByteArray>> &values)
+{
+    if (values.size() > 1 && !KeepsTheLines(section, values)) {
+        // A value that brings its own line breaks changes where the next key is looked for.
+        QByteArray result = data;
+        for (const auto &value : values)
+            result = WithValues(result, section, {value});
+        return result;
+    }
+    QList<QByteArray> keys;
+    for (const auto &value : values)
+        keys.append(value.first);
+    const Section found = Scan(data, section, keys);
+    return Assemble(data, section, found, PlaceValues(found, values));
 }
 
 enum class ReadResult { Read, Missing, Failed };

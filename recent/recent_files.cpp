@@ -1,6 +1,6 @@
 #include "recent/recent_files.h"
 
-#include "documents/window_labels.h"
+#include "platform/file_exists.h"
 
 bool RecordRecentFile(QStringList &list, const QString &name, bool fileExists)
 {
@@ -14,7 +14,36 @@ bool RecordRecentFile(QStringList &list, const QString &name, bool fileExists)
     return true;
 }
 
-QString RecentFileCaption(qsizetype index, const QString &name)
+RecentFilesList::RecentFilesList(QObject *parent)
+    : QObject(parent)
 {
-    return QStringLiteral("&%1 ").arg(index + 1) + EscapeMnemonics(name);
+    setObjectName(QStringLiteral("RecentFilesList"));
+}
+
+void RecentFilesList::Manage_Recent_Files_List(const QString &name)
+{
+    // A name that only drops out changes the list too.
+    if (RecordRecentFile(RecentFiles, name, FileExists(name)))
+        emit changed();
+}
+
+void RecentFilesList::Clear()
+{
+    if (RecentFiles.isEmpty())
+        return;
+    RecentFiles.clear();
+    emit changed();
+}
+
+void RecentFilesList::Load()
+{
+    const QStringList stored = m_store.Load();
+    for (auto name = stored.crbegin(); name != stored.crend(); ++name)
+        Manage_Recent_Files_List(*name);
+}
+
+void RecentFilesList::Store()
+{
+    m_store.Store(RecentFiles);
+    Clear();
 }

@@ -1,10 +1,7 @@
-// The recent-files list: recording names, the two sets of menu entries built from it, their
-// handlers, Clear Recent Files List, and loading and storing it through its settings file.
-
 #include "recent/recent_files_menus.h"
 
+#include "documents/window_labels.h"
 #include "platform/application.h"
-#include "platform/file_exists.h"
 #include "recent/recent_files.h"
 
 #include <QAction>
@@ -25,75 +22,47 @@ void removeRecentEntries(QMenu &menu)
 
 } // namespace
 
-RecentFilesMenus::RecentFilesMenus(QMenu &openMenu, QMenu &saveMenu, QAction &clearCommand,
-                                   FileRoutine open, FileRoutine save, QObject *parent)
+QString RecentFileCaption(qsizetype index, const QString &name)
+{
+    return QStringLiteral("&%1 ").arg(index + 1) + EscapeMnemonics(name);
+}
+
+RecentFilesMenus::RecentFilesMenus(RecentFilesList &list, QMenu &openMenu, QMenu &saveMenu,
+                                   QAction &clearCommand, QObject *parent)
     : QObject(parent)
+    , m_list(list)
     , Open1(openMenu)
     , Save1(saveMenu)
     , ClearRecentFilesList1(clearCommand)
-    , m_open(std::move(open))
-    , m_save(std::move(save))
 {
     setObjectName(QStringLiteral("RecentFilesMenus"));
+    connect(&m_list, &RecentFilesList::changed, this, &RecentFilesMenus::rebuildMenus);
+    rebuildMenus();
 }
 
-void RecentFilesMenus::Manage_Recent_Files_List(const QString &name)
+void RecentFilesMenus::ClearRecentFilesList1Click()
 {
-    // The menus always show the list, also when a name only dropped out of it.
-    if (RecordRecentFile(RecentFiles, name, FileExists(name)))
-        rebuildMenus();
+    m_list.Clear();
 }
 
 void RecentFilesMenus::rebuildMenus()
 {
     removeRecentEntries(Save1);
     removeRecentEntries(Open1);
-    for (qsizetype i = 0; i < RecentFiles.size(); ++i) {
-        const QString &file = RecentFiles[i];
-        const auto addEntry = [this, i, &file](QMenu &menu,
-                                               void (RecentFilesMenus::*handler)(QAction *)) {
-            auto *entry = new QAction(RecentFileCaption(i, file), &menu);
-            entry->setData(file); // the name itself: the caption is escaped for the menu
-            ConnectCommand(entry, &QAction::triggered, this,
-                           [this, entry, handler] { (this->*handler)(entry); });
-            menu.addAction(entry);
-        };
-        addEntry(Save1, &RecentFilesMenus::SaveFileHandler);
-        addEntry(Open1, &RecentFilesMenus::OpenFileHandler);
+    for (qsizetype i = 0; i < m_list.recentFiles().size(); ++i) {
+        addEntry(Save1, i, &RecentFilesMenus::saveRequested);
+        addEntry(Open1, i, &RecentFilesMenus::openRequested);
     }
-    ClearRecentFilesList1.setEnabled(!RecentFiles.isEmpty());
+    ClearRecentFilesList1.setEnabled(!m_list.recentFiles().isEmpty());
 }
 
-void RecentFilesMenus::OpenFileHandler(QAction *entry)
+void RecentFilesMenus::addEntry(QMenu &menu, qsizetype index,
+                                void (RecentFilesMenus::*request)(const QString &))
 {
-    QString name = entry->data().toString();
-    if (m_open(name))
-        Manage_Recent_Files_List(name);
-}
-
-void RecentFilesMenus::SaveFileHandler(QAction *entry)
-{
-    QString name = entry->data().toString();
-    if (m_save(name))
-        Manage_Recent_Files_List(name);
-}
-
-void RecentFilesMenus::LoadRecentFiles()
-{
-    // Oldest first: each record goes to the head, which restores the stored order.
-    const QStringList stored = m_store.Load();
-    for (auto name = stored.crbegin(); name != stored.crend(); ++name)
-        Manage_Recent_Files_List(*name);
-}
-
-void RecentFilesMenus::StoreRecentFiles()
-{
-    m_store.Store(RecentFiles);
-    RecentFiles.clear();
-}
-
-void RecentFilesMenus::ClearRecentFilesList1Click()
-{
-    RecentFiles.clear();
-    rebuildMenus();
+    const QString name = m_list.recentFiles()[index];
+    auto *entry = new QAction(RecentFileCaption(index, name), &menu);
+    entry->setData(name); // the name itself: the caption is escaped for the menu
+    ConnectCommand(entry, &QAction::triggered, this,
+                   [this, request, name] { (this->*request)(name); }); // emits the request
+    menu.addAction(entry);
 }

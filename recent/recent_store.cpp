@@ -20,7 +20,6 @@
 namespace {
 
 const QByteArray Section = QByteArrayLiteral("Recent Files");
-constexpr qsizetype ValueBufferSize = 2048;
 
 QByteArray keyFor(qsizetype slot)
 {
@@ -31,7 +30,7 @@ QByteArray keyFor(qsizetype slot)
 bool canStore(const QString &name)
 {
     const QByteArray bytes = QFile::encodeName(name);
-    return ProfileCanHold(bytes, ValueBufferSize) && QFile::decodeName(bytes) == name;
+    return ProfileCanHold(bytes) && QFile::decodeName(bytes) == name;
 }
 
 // A folder that exists and that this user may not add files to: read-only permissions, a
@@ -105,7 +104,7 @@ QStringList RecentStore::Load() const
     for (qsizetype slot = 1; slot <= MaxRecentFiles; ++slot)
         keys.append(keyFor(slot));
     QStringList names;
-    for (const QByteArray &value : ReadProfileStrings(source, Section, keys, ValueBufferSize)) {
+    for (const QByteArray &value : ReadProfileStrings(source, Section, keys)) {
         if (!value.isEmpty())
             names.append(QFile::decodeName(value));
     }

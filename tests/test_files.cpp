@@ -719,9 +719,13 @@ private Q_SLOTS:
     {
         const QString file = fixture(QStringLiteral("restless.txt"), QByteArray(1000, 'a'));
         int rewrites = 0;
+        int readings = 0; // each starts its progress again from nothing
+        qint64 lastDone = -1;
         try {
             // Shorter after every piece, so that no load ever reads what its count did.
-            ReadTextFile(file, MemoCapacity, [&](qint64, qint64) {
+            ReadTextFile(file, MemoCapacity, [&](qint64 done, qint64) {
+                readings += done < lastDone || lastDone < 0;
+                lastDone = done;
                 WriteBytes(file, QByteArray(1000 - ++rewrites, '\n'));
                 return true;
             });
@@ -729,6 +733,7 @@ private Q_SLOTS:
         } catch (const PlatformError &failure) {
             QCOMPARE(failure.message(), QStringLiteral("Cannot open file %1").arg(file));
         }
+        QCOMPARE(readings, 3); // then it is given up
     }
 
     void filesThatReportNoSizeAreReadInFullPieces()

@@ -131,13 +131,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("left");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("Open") << "SpeedButton1" << 8 << "Open";
-        QTest::newRow("Save") << "SpeedButton2" << 32 << "Save";
-        QTest::newRow("Undo") << "SpeedButton3" << 60 << "Undo";
-        QTest::newRow("Cut") << "SpeedButton4" << 84 << "Cut";
-        QTest::newRow("Copy") << "SpeedButton5" << 108 << "Copy";
-        QTest::newRow("Paste") << "SpeedButton6" << 132 << "Paste";
-        QTest::newRow("Exit") << "SpeedButton7" << 160 << "Exit";
+        QTest::addColumn<QString>("item"); // the menu item of the same command; Save has none
+        QTest::newRow("Open") << "SpeedButton1" << 8 << "Open"
+                              << "Browse1";
+        QTest::newRow("Save") << "SpeedButton2" << 32 << "Save"
+                              << "";
+        QTest::newRow("Undo") << "SpeedButton3" << 60 << "Undo"
+                              << "Undo1";
+        QTest::newRow("Cut") << "SpeedButton4" << 84 << "Cut"
+                             << "Cut1";
+        QTest::newRow("Copy") << "SpeedButton5" << 108 << "Copy"
+                              << "Copy1";
+        QTest::newRow("Paste") << "SpeedButton6" << 132 << "Paste"
+                               << "Paste1";
+        QTest::newRow("Exit") << "SpeedButton7" << 160 << "Exit"
+                              << "Exit1";
     }
     void speedBarAsDesigned()
     {
@@ -162,6 +170,26 @@ private Q_SLOTS:
         const QImage disabled = button->icon().pixmap(20, 20, QIcon::Disabled).toImage();
         QCOMPARE(normal.size(), QSize(20, 20));
         QVERIFY(normal != disabled);
+
+        // The button runs its menu item's own action: enabling one enables the other, and the
+        // button keeps its tool-tip, accessible name and glyph whatever the action goes through.
+        QFETCH(QString, item);
+        QAction *command = button->defaultAction();
+        QVERIFY(command);
+        if (item.isEmpty()) {
+            for (const QMenu *menu : frame.findChildren<QMenu *>())
+                QVERIFY(!menu->actions().contains(command));
+        } else {
+            QCOMPARE(command, Item(frame, qPrintable(item)));
+            QVERIFY(!command->isIconVisibleInMenu()); // the menus show captions alone
+        }
+        command->setEnabled(false);
+        QVERIFY(!button->isEnabled());
+        command->setEnabled(true);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->toolTip(), tip);
+        QCOMPARE(button->accessibleName(), tip);
+        QVERIFY(!button->icon().isNull());
     }
 
     void commandsWithoutADocumentDoNothing()

@@ -1,6 +1,7 @@
 #include "documents/child.h"
 #include "frame/main2.h"
 #include "recent/recent_files.h"
+#include "recent/recent_files_menus.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
@@ -10,8 +11,11 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +36,25 @@ QStringList entryCaptions(const QMenu *menu)
         captions.append(items[i]->text());
     return captions;
 }
+
+// A recent-files list of the names, recorded in turn, and its menus, with no frame around them.
+struct ListAndMenus {
+    explicit ListAndMenus(const QStringList &names)
+    {
+        for (const QString &name : names)
+            list.Manage_Recent_Files_List(name);
+        clear.setEnabled(false);
+        menus = std::make_unique<RecentFilesMenus>(list, open, save, clear, nullptr);
+    }
+
+    RecentFilesList list{nullptr};
+    QMenu open;
+    QMenu save;
+    QAction *browse = open.addAction(QStringLiteral("&Browse"));
+    QAction *newFile = save.addAction(QStringLiteral("&New File"));
+    QAction clear;
+    std::unique_ptr<RecentFilesMenus> menus;
+};
 
 } // namespace
 
@@ -110,6 +133,93 @@ private Q_SLOTS:
                  QStringLiteral("&1 /notes/plan.txt"));
         QCOMPARE(RecentFileCaption(7, QStringLiteral("/R&D/a&&b.txt")),
                  QStringLiteral("&8 /R&&D/a&&&&b.txt"));
+    }
+
+    void listTellsOncePerChange()
+    {
+        RecentFilesList list(nullptr);
+        QSignalSpy changed(&list, &RecentFilesList::changed);
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        const QString missing = dir->filePath(QStringLiteral("missing.txt"));
+        const struct {
+            std::function<void()> step;
+            int expected;
+        } steps[] = {
+            {[&] { list.Manage_Recent_Files_List(a); }, 1},
+            {[&] { list.Manage_Recent_Files_List(b); }, 1},
+            {[&] { list.Manage_Recent_Files_List(missing); }, 0}, // nothing in, nothing out
+            {[&] { list.Manage_Recent_Files_List(b); }, 1},       // at the head again: built anew
+            {[&] {
+                 QFile::remove(a);
+                 list.Manage_Recent_Files_List(a); // its file gone, it drops out
+             },
+             1},
+            {[&] { list.Clear(); }, 1},
+            {[&] { list.Clear(); }, 0},
+        };
+        for (const auto &step : steps) {
+            changed.clear();
+            step.step();
+            QCOMPARE(changed.size(), step.expected);
+        }
+        QVERIFY(list.recentFiles().isEmpty());
+    }
+
+    void menusAreBuiltFromTheListAndFollowIt()
+    {
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        ListAndMenus shown({a, b});
+        const QStringList captions{QStringLiteral("&1 ") + b, QStringLiteral("&2 ") + a};
+        QCOMPARE(entryCaptions(&shown.open), captions);
+        QCOMPARE(entryCaptions(&shown.save), captions);
+        QVERIFY(shown.clear.isEnabled());
+
+        shown.list.Manage_Recent_Files_List(a);
+        QCOMPARE(entryCaptions(&shown.open),
+                 (QStringList{QStringLiteral("&1 ") + a, QStringLiteral("&2 ") + b}));
+        shown.menus->ClearRecentFilesList1Click();
+        QVERIFY(shown.list.recentFiles().isEmpty());
+        QCOMPARE(shown.open.actions(), QList<QAction *>{shown.browse});
+        QCOMPARE(shown.save.actions(), QList<QAction *>{shown.newFile});
+        QVERIFY(!shown.clear.isEnabled());
+    }
+
+    void entryAsksForItsFileAndRecordsNothing()
+    {
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        ListAndMenus shown({a, b});
+        QSignalSpy opens(shown.menus.get(), &RecentFilesMenus::openRequested);
+        QSignalSpy saves(shown.menus.get(), &RecentFilesMenus::saveRequested);
+        QSignalSpy changed(&shown.list, &RecentFilesList::changed);
+
+        entry(&shown.open, 1)->trigger();
+        entry(&shown.save, 0)->trigger();
+
+        QCOMPARE(opens.size(), 1);
+        QCOMPARE(opens[0][0].toString(), a);
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves[0][0].toString(), b);
+        QCOMPARE(shown.list.recentFiles(), (QStringList{b, a}));
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void entryWhoseOpenFailsIsReportedAndRecordsNothing()
+    {
+        ScriptedDialogs dialogs;
+        const QString a = file(QStringLiteral("a.txt"));
+        const QString fifo = dir->filePath(QStringLiteral("fifo.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        Recent(*frame).Manage_Recent_Files_List(fifo);
+        Recent(*frame).Manage_Recent_Files_List(a);
+
+        entry(Item<QMenu>(*frame, "Open1"), 1)->trigger();
+
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot open file %1.").arg(fifo)});
+        QCOMPARE(Recent(*frame).recentFiles(), (QStringList{a, fifo}));
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
     }
 
     void opensAndSavesAreRecordedInBothMenus()

@@ -123,7 +123,6 @@ private Q_SLOTS:
         SetExecutablePathForTesting(executable);
         TMainForm2 frame;
         QCOMPARE(Recent(frame).getIniFileName(), settings);
-        QCOMPARE(Recent(frame).iniFileName(), settings);
     }
 
     void firstRunCreatesEightEmptyKeys()
@@ -343,7 +342,7 @@ private Q_SLOTS:
             ScriptedDialogs dialogs;
             TMainForm2 frame;
             frame.show();
-            QCOMPARE(Recent(frame).iniFileName(), perUser);
+            QCOMPARE(Recent(frame).getIniFileName(), perUser);
             Recent(frame).Manage_Recent_Files_List(a);
             Recent(frame).Manage_Recent_Files_List(b);
             Item(frame, "Exit1")->trigger();

@@ -4,6 +4,7 @@
 #include "documents/document_windows.h"
 #include "files/file_commands.h"
 #include "frame/main2.h"
+#include "recent/recent_files.h"
 #include "recent/recent_files_menus.h"
 
 #include <QAction>
@@ -41,7 +42,12 @@ inline FileCommands &Files(const QObject &frame)
     return PartOf<FileCommands>(frame);
 }
 
-inline RecentFilesMenus &Recent(const QObject &frame)
+inline RecentFilesList &Recent(const QObject &frame)
+{
+    return PartOf<RecentFilesList>(frame);
+}
+
+inline RecentFilesMenus &RecentMenus(const QObject &frame)
 {
     return PartOf<RecentFilesMenus>(frame);
 }
