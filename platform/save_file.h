@@ -16,9 +16,11 @@ class QSaveFile;
 bool WriteBeforeCommit(QSaveFile &file, const char *data, qint64 size);
 
 // Replaces a file's bytes so that a failure at any point leaves the old file as it was. Only a
-// regular file (after following symbolic links) or a new name is written. Where renaming a new
-// file into its place keeps everything the old one had (owner, group, mode, its only name, and
-// a folder that allows it), that is how; otherwise the file is written in place, after a copy of
+// regular file (after following symbolic links) or a new name is written; a link in a sticky
+// folder that everyone may write (as /tmp) is followed only when it is the user's own or the
+// folder owner's, as the kernel's protection of such links has it. Where renaming a new file
+// into its place keeps everything the old one had (owner, group, mode, its only name, and a
+// folder that allows it), that is how; otherwise the file is written in place, after a copy of
 // its old bytes has been kept, from which a failed write is undone.
 class FileReplacement {
 public:
@@ -46,8 +48,11 @@ public:
     bool writeFailed() const { return m_writeFailed; }
 
 private:
-    bool openNew(const QByteArray &folder, mode_t mode);
+    bool openNew(mode_t mode);
+    bool openNewLike(int fd, const struct stat &old);
+    bool openInPlace(int fd, const struct stat &old);
     bool keepCopy(int fd, const struct stat &old);
+    void discardNew();
     bool restore();
     void closeAll();
 
