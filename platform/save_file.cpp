@@ -1,12 +1,12 @@
 #include "platform/save_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -144,9 +144,11 @@ QByteArray startOf(const QByteArray &name, qsizetype room)
 }
 
 // Makes a new file in `folder` of a name no other has: `lead`, as much of `name` as the file
-// system's longest name leaves room for, a dot, random letters and `suffix`.
+// system's longest name leaves room for, a dot, random letters and `suffix`. Each name is
+// announced before the file is made, so that a crash never leaves one unrecorded.
 int createUnique(const QByteArray &folder, const char *lead, const QByteArray &name,
-                 const char *suffix, mode_t mode, QByteArray &path)
+                 const char *suffix, mode_t mode, QByteArray &path,
+                 const std::function<void(const QByteArray &)> &announce)
 {
     const long longest = ::pathconf(folder.constData(), _PC_NAME_MAX);
     const qsizetype room =
@@ -154,6 +156,7 @@ int createUnique(const QByteArray &folder, const char *lead, const QByteArray &n
     const QByteArray prefix = folder + '/' + lead + startOf(name, room) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+        announce(path);
         const int fd =
             ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
@@ -184,9 +187,19 @@ FileReplacement::~FileReplacement()
 
 bool FileReplacement::open()
 {
+    m_signalsHeld.emplace();
+    if (openFile())
+        return true;
+    closeAll();
+    return false;
+}
+
+bool FileReplacement::openFile()
+{
     const QByteArray name = m_path;
     if (name.isEmpty() || !followLinks(name, m_path))
         return false;
+    m_record.emplace(m_path);
     struct stat old;
     if (::stat(m_path.constData(), &old) != 0)
         return errno == ENOENT && openNew(0666);
@@ -207,7 +220,8 @@ bool FileReplacement::open()
 bool FileReplacement::openNew(mode_t mode)
 {
     // Hidden, beside the file, so that the rename stays within one file system.
-    m_fd = createUnique(folderOf(m_path), ".", baseNameOf(m_path), "", mode, m_newPath);
+    m_fd = createUnique(folderOf(m_path), ".", baseNameOf(m_path), "", mode, m_newPath,
+                        [this](const QByteArray &path) { m_record->setLeftover(path); });
     if (m_fd < 0)
         m_newPath.clear();
     m_written = 0;
@@ -248,16 +262,22 @@ bool FileReplacement::openInPlace(int fd, const struct stat &old)
 
 bool FileReplacement::keepCopy(int fd, const struct stat &old)
 {
-    // Beside the file where its folder allows, else in the temporary folder. Readable by the
-    // user alone: the file may be private.
-    const std::pair<QByteArray, const char *> places[] = {
-        {folderOf(m_path), "."}, {QFile::encodeName(QDir::tempPath()), ""}};
+    // Beside the file where its folder allows, else in the program's state folder: not in the
+    // temporary folder, which a restart may empty. Readable by the user alone: the file may be
+    // private. Until it is whole, a crash leaves only a leftover.
+    const std::pair<QByteArray, const char *> places[] = {{folderOf(m_path), "."},
+                                                          {SaveStateFolder(true), ""}};
     for (const auto &[folder, lead] : places) {
-        m_copyFd = createUnique(folder, lead, baseNameOf(m_path), "~", 0600, m_copyPath);
+        if (folder.isEmpty())
+            continue;
+        m_copyFd = createUnique(folder, lead, baseNameOf(m_path), "~", 0600, m_copyPath,
+                                [this](const QByteArray &path) { m_record->setLeftover(path); });
         if (m_copyFd < 0)
             continue;
-        if (copyBytes(fd, m_copyFd, old.st_size) && ::fsync(m_copyFd) == 0)
+        if (copyBytes(fd, m_copyFd, old.st_size) && ::fsync(m_copyFd) == 0) {
+            m_record->setKeptCopy(m_copyPath);
             return true;
+        }
         ::unlink(m_copyPath.constData());
         closeFd(m_copyFd);
     }
@@ -344,4 +364,8 @@ void FileReplacement::closeAll()
     closeFd(m_copyFd);
     m_newPath.clear();
     m_copyPath.clear();
+    // The save is over, however it ended: its record goes, and then a signal that came
+    // meanwhile may end the program.
+    m_record.reset();
+    m_signalsHeld.reset();
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/save_record.h"
+#include "platform/termination_signals.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 #include <sys/types.h>
 
@@ -21,7 +26,9 @@ bool WriteBeforeCommit(QSaveFile &file, const char *data, qint64 size);
 // folder owner's, as the kernel's protection of such links has it. Where renaming a new file
 // into its place keeps everything the old one had (owner, group, mode, its only name, and a
 // folder that allows it), that is how; otherwise the file is written in place, after a copy of
-// its old bytes has been kept, from which a failed write is undone.
+// its old bytes has been kept (beside it, or in the program's state folder), from which a
+// failed write is undone. From open() to the end, a signal to end the program waits for the
+// save, and a record of the save tells a start after a crash what it left (see SaveRecord).
 class FileReplacement {
 public:
     explicit FileReplacement(const QString &name);
@@ -48,6 +55,7 @@ public:
     bool writeFailed() const { return m_writeFailed; }
 
 private:
+    bool openFile();
     bool openNew(mode_t mode);
     bool openNewLike(int fd, const struct stat &old);
     bool openInPlace(int fd, const struct stat &old);
@@ -66,4 +74,7 @@ private:
     qint64 m_oldSize = 0;
     bool m_inPlace = false;
     bool m_writeFailed = false;
+    // While the save is under way; the record goes before the signals are let through.
+    std::optional<TerminationHeldBack> m_signalsHeld;
+    std::optional<SaveRecord> m_record;
 };
