@@ -50,12 +50,13 @@ bool ofARunningProgram(const QByteArray &name)
            isRunning(static_cast<pid_t>(parts[0].toLongLong()), parts[1].toULongLong());
 }
 
-// A leftover is removed only while it is still the user's own plain file.
+// A leftover is removed only while it is still a plain file of the user's own; root's may have
+// been given the owner of the file it was to replace.
 void removeLeftover(const QByteArray &path)
 {
     struct stat entry;
     if (::lstat(path.constData(), &entry) == 0 && S_ISREG(entry.st_mode) &&
-        entry.st_uid == ::geteuid())
+        (entry.st_uid == ::geteuid() || ::geteuid() == 0))
         ::unlink(path.constData());
 }
 

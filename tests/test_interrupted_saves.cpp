@@ -22,8 +22,8 @@ const QByteArray OldBytes = "the old text, longer than the new one, which must n
 const QByteArray NewBytes = "the new text";
 
 // Where the file is written: in place (it has a second name, or its folder cannot take a new
-// file), or by a new file renamed over it.
-enum class Way { InPlace, InPlaceUnwritableFolder, ByRename };
+// file), or by a new file renamed over it, given the file's owner (here another user's).
+enum class Way { InPlace, InPlaceUnwritableFolder, ByRename, ByRenameAnotherUsersFile };
 
 // The helper, started on a file and stopped in the middle of its save.
 class PausedSave {
@@ -108,6 +108,8 @@ class TestInterruptedSaves : public QObject {
         QVERIFY(WriteBytes(file, OldBytes));
         if (way == Way::InPlace)
             QVERIFY(HardLink(file, folder + QStringLiteral("/second.txt")));
+        if (way == Way::ByRenameAnotherUsersFile)
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
         if (way == Way::InPlaceUnwritableFolder) {
             QCOMPARE(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}),
                      0);
@@ -202,6 +204,7 @@ private Q_SLOTS:
         QTest::newRow("in place, its copy beside it") << Way::InPlace;
         QTest::newRow("in place, its copy in the state folder") << Way::InPlaceUnwritableFolder;
         QTest::newRow("by rename, its new file left over") << Way::ByRename;
+        QTest::newRow("by rename, another user's file") << Way::ByRenameAnotherUsersFile;
     }
     void aSaveKilledPartWayIsToldOnceAtTheNextStart()
     {
@@ -215,17 +218,18 @@ private Q_SLOTS:
             QVERIFY(save.endsBy(SIGKILL));
         }
         // What the kill left: a copy of the old bytes, or the new file that was never renamed.
+        const bool byRename = way == Way::ByRename || way == Way::ByRenameAnotherUsersFile;
         const QString copies = QStringLiteral("*doc.txt.*~");
         const QString copyFolder = way == Way::InPlace ? folder : stateFolder();
         const QStringList copy =
             QDir(copyFolder).entryList({copies}, QDir::Files | QDir::Hidden | QDir::System);
-        QCOMPARE(copy.size(), way == Way::ByRename ? 0 : 1);
-        if (way == Way::ByRename)
+        QCOMPARE(copy.size(), byRename ? 0 : 1);
+        if (byRename)
             QCOMPARE(listing(folder).size(), before.size() + 1);
 
         ScriptedDialogs dialogs;
         ReportInterruptedSaves();
-        if (way == Way::ByRename) {
+        if (byRename) {
             QVERIFY(dialogs.shown.isEmpty()); // the file is whole, and the new one gone
             QCOMPARE(ReadBytes(file), OldBytes);
         } else {
@@ -242,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(listing(stateFolder()).isEmpty());
 
         ReportInterruptedSaves(); // once only
-        QCOMPARE(dialogs.shown.size(), way == Way::ByRename ? 0 : 1);
+        QCOMPARE(dialogs.shown.size(), byRename ? 0 : 1);
     }
 
     void aSaveUnderWayInAnotherProgramIsNoCrash()
