@@ -1,6 +1,9 @@
+#include "frame/interrupted_saves.h"
 #include "frame/main2.h"
 #include "platform/application.h"
 #include "platform/title.h"
+
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -10,5 +13,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvane.Corvane"));
     TMainForm2 mainForm;
     mainForm.show();
+    // Once the main window shows, what a crash interrupted last time.
+    QTimer::singleShot(0, &mainForm, ReportInterruptedSaves);
     return application.exec();
 }

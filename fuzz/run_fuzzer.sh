@@ -5,7 +5,10 @@ set -euo pipefail
 fuzzer=$1
 seeds=$2
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# The records its saves keep while they run go to a folder of their own, not the user's.
+export XDG_STATE_HOME
+XDG_STATE_HOME=$(mktemp -d)
+trap 'rm -rf "$scratch" "$XDG_STATE_HOME"' EXIT
 cd "$scratch"
 # Not exec: the trap must outlive the fuzzer to remove the scratch corpus.
 "$fuzzer" -max_total_time="${CORVANE_FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=4096 \

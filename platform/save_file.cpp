@@ -1,12 +1,12 @@
 #include "platform/save_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -23,6 +23,8 @@ bool WriteBeforeCommit(QSaveFile &file, const char *data, qint64 size)
 namespace {
 
 constexpr qint64 CopyPieceSize = 1 << 20;
+// The random part of a hidden file's name: a 64-bit number in base 36 takes up to 13 letters.
+constexpr qsizetype RandomLength = 13;
 
 QByteArray folderOf(const QByteArray &path)
 {
@@ -35,8 +37,21 @@ QByteArray baseNameOf(const QByteArray &path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+// Whether the link at `path` may be followed. In a sticky folder that everyone may write, such
+// as /tmp, another user may plant a link under a name the user thinks new: the kernel follows
+// such a link only when it is the user's own or the folder owner's (fs.protected_symlinks), and
+// so does a save, which follows its links itself, whatever the kernel is set to.
+bool mayFollow(const QByteArray &path, const struct stat &link)
+{
+    struct stat folder;
+    if (::stat(folderOf(path).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
 // The file a name stands for, its symbolic links followed, whether or not it exists. False
-// when the links go round in a circle or cannot be read.
+// when the links go round in a circle, cannot be read, or may not be followed.
 bool followLinks(const QByteArray &name, QByteArray &path)
 {
     path = name;
@@ -46,6 +61,8 @@ bool followLinks(const QByteArray &name, QByteArray &path)
             return errno == ENOENT;
         if (!S_ISLNK(entry.st_mode))
             return true;
+        if (!mayFollow(path, entry))
+            return false;
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
         if (length <= 0 || length >= target.size())
@@ -54,6 +71,24 @@ bool followLinks(const QByteArray &name, QByteArray &path)
         path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
     }
     return false;
+}
+
+// Opens the regular file that `old` describes, for writing and, where the file allows, for
+// reading too (for the copy). -1 when it cannot, or when it is no longer that file.
+int openExisting(const QByteArray &path, const struct stat &old, struct stat &opened)
+{
+    // Without waiting, should it have become a pipe meanwhile.
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.constData(), O_RDWR | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.constData(), O_WRONLY | flags);
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        opened.st_ino == old.st_ino && opened.st_dev == old.st_dev &&
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
 bool writeAll(int fd, const char *data, qint64 size)
@@ -96,11 +131,32 @@ bool copyBytes(int from, int to, qint64 size)
     return true;
 }
 
-// Makes a new file of a name no other has, `prefix` followed by random letters.
-int createUnique(const QByteArray &prefix, const char *suffix, mode_t mode, QByteArray &path)
+// The longest start of `name` that takes at most `room` bytes, cut between whole UTF-8
+// characters.
+QByteArray startOf(const QByteArray &name, qsizetype room)
 {
+    if (name.size() <= room)
+        return name;
+    qsizetype cut = std::max<qsizetype>(room, 0);
+    while (cut > 0 && (static_cast<uchar>(name[cut]) & 0xC0) == 0x80) // inside a character
+        --cut;
+    return name.left(cut);
+}
+
+// Makes a new file in `folder` of a name no other has: `lead`, as much of `name` as the file
+// system's longest name leaves room for, a dot, random letters and `suffix`. Each name is
+// announced before the file is made, so that a crash never leaves one unrecorded.
+int createUnique(const QByteArray &folder, const char *lead, const QByteArray &name,
+                 const char *suffix, mode_t mode, QByteArray &path,
+                 const std::function<void(const QByteArray &)> &announce)
+{
+    const long longest = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const qsizetype room =
+        (longest > 0 ? longest : NAME_MAX) - qstrlen(lead) - 1 - RandomLength - qstrlen(suffix);
+    const QByteArray prefix = folder + '/' + lead + startOf(name, room) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+        announce(path);
         const int fd =
             ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
@@ -131,82 +187,97 @@ FileReplacement::~FileReplacement()
 
 bool FileReplacement::open()
 {
+    m_signalsHeld.emplace();
+    if (openFile())
+        return true;
+    closeAll();
+    return false;
+}
+
+bool FileReplacement::openFile()
+{
     const QByteArray name = m_path;
     if (name.isEmpty() || !followLinks(name, m_path))
         return false;
+    m_record.emplace(m_path);
     struct stat old;
     if (::stat(m_path.constData(), &old) != 0)
-        return errno == ENOENT && openNew(folderOf(m_path), 0666);
+        return errno == ENOENT && openNew(0666);
     // A pipe, a socket or a device is not a file to replace, nor a folder.
     if (!S_ISREG(old.st_mode))
         return false;
-
-    // Without waiting, should it have become a pipe meanwhile; read too, for the copy, where
-    // the file allows that.
-    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(m_path.constData(), O_RDWR | flags);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(m_path.constData(), O_WRONLY | flags);
     struct stat opened;
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        opened.st_ino != old.st_ino || opened.st_dev != old.st_dev ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        closeFd(fd);
+    const int fd = openExisting(m_path, old, opened);
+    if (fd < 0)
         return false;
+    if (openNewLike(fd, opened)) {
+        ::close(fd);
+        return true;
     }
-
-    // Renaming a new file into place keeps everything only when the file has no other name,
-    // no extended attributes (access lists, security labels), and the new file can be given
-    // its owner, group and mode.
-    const ssize_t attributes = ::flistxattr(fd, nullptr, 0);
-    const bool noAttributes = attributes == 0 || (attributes < 0 && errno == ENOTSUP);
-    if (opened.st_nlink == 1 && noAttributes && openNew(folderOf(m_path), 0600)) {
-        struct stat made;
-        if (::fchown(m_fd, opened.st_uid, opened.st_gid) == 0 &&
-            ::fchmod(m_fd, opened.st_mode & 07777) == 0 && ::fstat(m_fd, &made) == 0 &&
-            made.st_uid == opened.st_uid && made.st_gid == opened.st_gid &&
-            made.st_mode == opened.st_mode) {
-            closeFd(fd);
-            return true;
-        }
-        cancel();
-    }
-
-    // In place, then: the old bytes are kept first, so that a failed write can be undone.
-    if (!keepCopy(fd, opened)) {
-        closeFd(fd);
-        return false;
-    }
-    m_fd = fd;
-    m_inPlace = true;
-    m_oldSize = opened.st_size;
-    m_written = 0;
-    return true;
+    return openInPlace(fd, opened);
 }
 
-bool FileReplacement::openNew(const QByteArray &folder, mode_t mode)
+bool FileReplacement::openNew(mode_t mode)
 {
     // Hidden, beside the file, so that the rename stays within one file system.
-    m_fd = createUnique(folder + "/." + baseNameOf(m_path) + '.', "", mode, m_newPath);
+    m_fd = createUnique(folderOf(m_path), ".", baseNameOf(m_path), "", mode, m_newPath,
+                        [this](const QByteArray &path) { m_record->setLeftover(path); });
     if (m_fd < 0)
         m_newPath.clear();
     m_written = 0;
     return m_fd >= 0;
 }
 
+bool FileReplacement::openNewLike(int fd, const struct stat &old)
+{
+    // Renaming a new file into place keeps everything only when the file has no other name,
+    // no extended attributes (access lists, security labels), and the new file can be given
+    // its owner, group and mode.
+    const ssize_t attributes = ::flistxattr(fd, nullptr, 0);
+    const bool noAttributes = attributes == 0 || (attributes < 0 && errno == ENOTSUP);
+    if (old.st_nlink != 1 || !noAttributes || !openNew(0600))
+        return false;
+    struct stat made;
+    if (::fchown(m_fd, old.st_uid, old.st_gid) == 0 && ::fchmod(m_fd, old.st_mode & 07777) == 0 &&
+        ::fstat(m_fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+        made.st_mode == old.st_mode)
+        return true;
+    discardNew();
+    return false;
+}
+
+bool FileReplacement::openInPlace(int fd, const struct stat &old)
+{
+    // The old bytes are kept first, so that a failed write can be undone.
+    if (!keepCopy(fd, old)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_inPlace = true;
+    m_oldSize = old.st_size;
+    m_written = 0;
+    return true;
+}
+
 bool FileReplacement::keepCopy(int fd, const struct stat &old)
 {
-    // Beside the file where its folder allows, else in the temporary folder. Readable by the
-    // user alone: the file may be private.
-    const QByteArray base = baseNameOf(m_path);
-    const QByteArray places[] = {folderOf(m_path) + "/." + base + '.',
-                                 QFile::encodeName(QDir::tempPath()) + '/' + base + '.'};
-    for (const QByteArray &prefix : places) {
-        m_copyFd = createUnique(prefix, "~", 0600, m_copyPath);
+    // Beside the file where its folder allows, else in the program's state folder: not in the
+    // temporary folder, which a restart may empty. Readable by the user alone: the file may be
+    // private. Until it is whole, a crash leaves only a leftover.
+    const std::pair<QByteArray, const char *> places[] = {{folderOf(m_path), "."},
+                                                          {SaveStateFolder(true), ""}};
+    for (const auto &[folder, lead] : places) {
+        if (folder.isEmpty())
+            continue;
+        m_copyFd = createUnique(folder, lead, baseNameOf(m_path), "~", 0600, m_copyPath,
+                                [this](const QByteArray &path) { m_record->setLeftover(path); });
         if (m_copyFd < 0)
             continue;
-        if (copyBytes(fd, m_copyFd, old.st_size) && ::fsync(m_copyFd) == 0)
+        if (copyBytes(fd, m_copyFd, old.st_size) && ::fsync(m_copyFd) == 0) {
+            m_record->setKeptCopy(m_copyPath);
             return true;
+        }
         ::unlink(m_copyPath.constData());
         closeFd(m_copyFd);
     }
@@ -249,13 +320,11 @@ bool FileReplacement::commit()
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     m_writeFailed = !synced || !closed;
-    if (m_writeFailed || ::rename(m_newPath.constData(), m_path.constData()) != 0) {
+    const bool renamed = !m_writeFailed && ::rename(m_newPath.constData(), m_path.constData()) == 0;
+    if (!renamed)
         ::unlink(m_newPath.constData());
-        closeAll();
-        return false;
-    }
     closeAll();
-    return true;
+    return renamed;
 }
 
 bool FileReplacement::cancel()
@@ -264,7 +333,7 @@ bool FileReplacement::cancel()
         return m_keptCopy.isEmpty();
     if (m_inPlace)
         return restore();
-    ::unlink(m_newPath.constData());
+    discardNew();
     closeAll();
     return true;
 }
@@ -282,10 +351,21 @@ bool FileReplacement::restore()
     return restored;
 }
 
+void FileReplacement::discardNew()
+{
+    ::unlink(m_newPath.constData());
+    closeFd(m_fd);
+    m_newPath.clear();
+}
+
 void FileReplacement::closeAll()
 {
     closeFd(m_fd);
     closeFd(m_copyFd);
     m_newPath.clear();
     m_copyPath.clear();
+    // The save is over, however it ended: its record goes, and then a signal that came
+    // meanwhile may end the program.
+    m_record.reset();
+    m_signalsHeld.reset();
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/save_record.h"
+#include "platform/termination_signals.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 #include <sys/types.h>
 
@@ -16,10 +21,14 @@ class QSaveFile;
 bool WriteBeforeCommit(QSaveFile &file, const char *data, qint64 size);
 
 // Replaces a file's bytes so that a failure at any point leaves the old file as it was. Only a
-// regular file (after following symbolic links) or a new name is written. Where renaming a new
-// file into its place keeps everything the old one had (owner, group, mode, its only name, and
-// a folder that allows it), that is how; otherwise the file is written in place, after a copy of
-// its old bytes has been kept, from which a failed write is undone.
+// regular file (after following symbolic links) or a new name is written; a link in a sticky
+// folder that everyone may write (as /tmp) is followed only when it is the user's own or the
+// folder owner's, as the kernel's protection of such links has it. Where renaming a new file
+// into its place keeps everything the old one had (owner, group, mode, its only name, and a
+// folder that allows it), that is how; otherwise the file is written in place, after a copy of
+// its old bytes has been kept (beside it, or in the program's state folder), from which a
+// failed write is undone. From open() to the end, a signal to end the program waits for the
+// save, and a record of the save tells a start after a crash what it left (see SaveRecord).
 class FileReplacement {
 public:
     explicit FileReplacement(const QString &name);
@@ -46,8 +55,12 @@ public:
     bool writeFailed() const { return m_writeFailed; }
 
 private:
-    bool openNew(const QByteArray &folder, mode_t mode);
+    bool openFile();
+    bool openNew(mode_t mode);
+    bool openNewLike(int fd, const struct stat &old);
+    bool openInPlace(int fd, const struct stat &old);
     bool keepCopy(int fd, const struct stat &old);
+    void discardNew();
     bool restore();
     void closeAll();
 
@@ -61,4 +74,7 @@ private:
     qint64 m_oldSize = 0;
     bool m_inPlace = false;
     bool m_writeFailed = false;
+    // While the save is under way; the record goes before the signals are let through.
+    std::optional<TerminationHeldBack> m_signalsHeld;
+    std::optional<SaveRecord> m_record;
 };

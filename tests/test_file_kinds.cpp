@@ -30,6 +30,8 @@ const QString Saved = QStringLiteral("File Saved\rClick OK to continue.");
 
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
+// A third user, who plants links for others to follow.
+constexpr uid_t Planter = 4242;
 
 enum class Kind { Fifo, Socket, CharDevice };
 enum class Way { SaveAs, Save, RecentEntry };
@@ -191,6 +193,69 @@ private Q_SLOTS:
         QCOMPARE(statOf(file).st_nlink, nlink_t(2));
         QCOMPARE(listing(dir->path()),
                  (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    }
+
+    void linksPlantedInSharedStickyFoldersAreNotFollowed_data()
+    {
+        // The kernel's rule for links in sticky folders that everyone may write, as /tmp, held
+        // whatever fs.protected_symlinks says: a link is followed only when it is the saver's
+        // own or the folder owner's (here root's).
+        QTest::addColumn<uint>("folderMode");
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("another user's link, sticky shared folder") << 01777u << Planter << false;
+        QTest::newRow("the saver's own link") << 01777u << Nobody << true;
+        QTest::newRow("the folder owner's link") << 01777u << 0u << true;
+        QTest::newRow("another user's link, not sticky") << 0777u << Planter << true;
+        QTest::newRow("another user's link, not writable by all") << 01775u << Planter << true;
+    }
+    void linksPlantedInSharedStickyFoldersAreNotFollowed()
+    {
+        QFETCH(uint, folderMode);
+        QFETCH(uid_t, linkOwner);
+        QFETCH(bool, followed);
+        QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::Permissions(0x7755)));
+        // The saver's private file, in a folder of the saver's own.
+        const QString own = dir->filePath(QStringLiteral("own"));
+        QVERIFY(QDir().mkdir(own));
+        const QString secret = Fixture(*dir, QStringLiteral("own/private.txt"), "private");
+        for (const auto &[path, mode] : {std::pair{own, 0700u}, std::pair{secret, 0600u}}) {
+            const QByteArray name = QFile::encodeName(path);
+            QVERIFY(::chown(name.constData(), Nobody, NoGroup) == 0);
+            QVERIFY(::chmod(name.constData(), mode) == 0);
+        }
+        // A name the saver thinks new, planted beforehand as a link to that file.
+        const QString shared = dir->filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), folderMode) == 0);
+        const QString report = shared + QStringLiteral("/report.txt");
+        QVERIFY(QFile::link(secret, report));
+        QVERIFY(::lchown(QFile::encodeName(report).constData(), linkOwner, NoGroup) == 0);
+
+        TMainForm2 frame;
+        ScriptedDialogs dialogs;
+        Item(frame, "New1")->trigger();
+        TChildForm *child = frame.ActiveMDIChild();
+        QTest::keyClicks(child->Memo(), QStringLiteral("new text"));
+        child->SetFileName(report);
+        {
+            const SavingAs as(Nobody, NoGroup);
+            QVERIFY(as.isSet());
+            Item<QToolButton>(frame, "SpeedButton2")->click();
+        }
+
+        if (followed) {
+            QVERIFY(dialogs.errors().isEmpty());
+            QCOMPARE(ReadBytes(secret), QByteArray("new text"));
+        } else {
+            QCOMPARE(dialogs.errors(),
+                     QStringList{QStringLiteral("Cannot create file %1.").arg(report)});
+            QVERIFY(dialogs.messages().isEmpty());
+            QCOMPARE(ReadBytes(secret), QByteArray("private"));
+        }
+        QCOMPARE(QFileInfo(report).symLinkTarget(), secret);
+        QCOMPARE(listing(shared), QStringList{QStringLiteral("report.txt")});
+        QCOMPARE(listing(own), QStringList{QStringLiteral("private.txt")});
     }
 
     void ownerGroupAndModeAreKept_data()

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -422,6 +423,61 @@ private Q_SLOTS:
         char value[8] = {};
         QCOMPARE(::getxattr(name.constData(), "user.corvane", value, sizeof value), ssize_t(4));
         QCOMPARE(QByteArray(value), QByteArray("kept"));
+    }
+
+    void namesUpToTheLongestTheFileSystemTakesAreSaved_data()
+    {
+        // The save's hidden files beside the file (the new file a rename puts in place, the
+        // copy of the old bytes kept for a save in place) take the name with more around it.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("inPlace");
+        const auto bytes = [](int count, QChar character) { return QString(count, character); };
+        QTest::newRow("new, 241 bytes")
+            << bytes(237, u'a') + QStringLiteral(".txt") << false << false;
+        QTest::newRow("new, 255 bytes")
+            << bytes(251, u'a') + QStringLiteral(".txt") << false << false;
+        QTest::newRow("existing, 255 bytes of two-byte characters")
+            << u'a' + bytes(125, u'\u00e9') + QStringLiteral(".txt") << true << false;
+        QTest::newRow("in place, 250 bytes of three-byte characters")
+            << bytes(82, u'\u20ac') + QStringLiteral(".txt") << true << true;
+    }
+    void namesUpToTheLongestTheFileSystemTakesAreSaved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QFETCH(bool, inPlace);
+        const QString file = exists ? fixture(name, "old text") : path(name);
+        if (inPlace)
+            QVERIFY(HardLink(file, path(QStringLiteral("second.txt"))));
+        const QStringList before = QDir(dir->path()).entryList(QDir::Files);
+        QsciScintilla memo;
+        memo.setText(QStringLiteral("new"));
+
+        QStringList made; // what the save made beside the file, seen while it runs
+        try {
+            QVERIFY(WriteTextFile(file, memo, [&](qint64, qint64) {
+                made = QDir(dir->path())
+                           .entryList(QDir::Files | QDir::Hidden)
+                           .filter(QRegularExpression(QStringLiteral("^\\.")));
+                return true;
+            }));
+        } catch (const PlatformError &failure) {
+            QFAIL(qPrintable(failure.message()));
+        }
+
+        QCOMPARE(ReadBytes(file), QByteArray("new"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 exists ? before : QStringList{name});
+        QCOMPARE(made.size(), 1);
+        const QByteArray hidden = QFile::encodeName(made.value(0));
+        QVERIFY2(hidden.size() <= 255, hidden.constData());
+        // A dot, as much of the name as fits, cut between whole characters, a dot, at most 13
+        // random letters, and a '~' for a copy.
+        QCOMPARE(QString::fromUtf8(hidden).toUtf8(), hidden);
+        const QByteArray kept = hidden.mid(1, hidden.lastIndexOf('.') - 1);
+        QVERIFY(QFile::encodeName(name).startsWith(kept));
+        QVERIFY2(kept.size() > 255 - 2 - 13 - 1 - 3, hidden.constData());
     }
 
     void aSaveInPlaceThatCannotBeUndoneNamesTheCopyOfTheOldBytes()

@@ -24,10 +24,14 @@ start_window_manager() {
 # Each test works in a folder of its own, removed at the end; files a test made immutable
 # (make_immutable) are freed first, or they could not be removed.
 work=$(mktemp -d)
+# The program's state (the records of saves under way) is the test's own too, kept apart from
+# $work, whose listing some tests check.
+export XDG_STATE_HOME
+XDG_STATE_HOME=$(mktemp -d)
 immutable=()
 trap 'kill "${corvane_pid:-}" "${window_manager_pid:-}" 2>/dev/null || true
       ((${#immutable[@]} == 0)) || chattr -i "${immutable[@]}" || true
-      rm -rf "$work"' EXIT
+      rm -rf "$work" "$XDG_STATE_HOME"' EXIT
 
 # Makes a file unwritable even to root (chattr +i), until the test ends.
 make_immutable() {

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A save in place killed part way (by the test helper, which stops in the middle of its save):
+# the next start of Corvane tells of it in a box once its main window shows, and only once.
+# Arguments: corvane, screenshot, interrupted_save_helper.
+source "$(dirname "$0")/lib.sh"
+old='the old text, longer than the new one'
+printf '%s' "$old" >"$work/doc.txt"
+ln "$work/doc.txt" "$work/second.txt" # written in place, then
+
+coproc save { exec "$3" "$work/doc.txt" "new" 2>/dev/null; }
+read -r -t 20 said <&"${save[0]}" || fail "the helper said nothing"
+[[ "$said" == paused ]] || fail "the helper said: $said"
+kill -KILL "$save_PID"
+wait "$save_PID" || true
+copy=$(find "$work" -name '.doc.txt.*~')
+[[ -n "$copy" && "$(cat "$copy")" == "$old" ]] || fail "no copy of the old bytes: $(ls -A "$work")"
+
+start_corvane "$1"
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Corvane$' | head -n 1 || true)
+[[ -n "$box" ]] || fail "no box at start"
+screenshot "${2:-/dev/null}"
+xdotool windowfocus --sync "$box"
+keys Return
+[[ -z "$(xdotool search --onlyvisible --name '^Corvane$')" ]] || fail "the box stayed"
+[[ -z "$(ls -A "$XDG_STATE_HOME/corvane")" ]] || fail "left: $(ls -A "$XDG_STATE_HOME/corvane")"
+[[ "$(cat "$copy")" == "$old" ]] || fail "the copy changed"
+xdotool windowfocus --sync "$corvane_window"
+keys alt+f x
+expect_clean_exit
+
+# Told once: the next start shows no box.
+start_corvane "$1"
+settle 1
+[[ -z "$(xdotool search --onlyvisible --name '^Corvane$')" ]] || fail "told twice"
+keys alt+f x
+expect_clean_exit
+echo "PASS"
