@@ -11,39 +11,17 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <cstring>
-
 namespace {
 
-// Characters from `start` to `end`: bytes in an 8-bit document, UTF-8 sequences in a UTF-8 one
-// (counted by their lead bytes, far quicker than the engine's own count on a long line).
+// Characters from `start` to `end`, as the caret steps over them: bytes in an 8-bit document,
+// UTF-8 sequences in a UTF-8 one, each invalid byte one. The engine keeps the counts of a long
+// line a block at a time, so this costs no more at the end of a line of 50 MB than of 1 KB.
 long charactersBetween(const QsciScintilla &memo, long start, long end)
 {
-    if (!memo.isUtf8() || end <= start)
-        return end - start;
-    const auto *bytes = static_cast<const unsigned char *>(reinterpret_cast<void *>(
-        memo.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
-                           static_cast<unsigned long>(start), end - start)));
-    // Eight bytes at a time: a continuation byte has its top bit set and the next one clear.
-    // Each such byte becomes a 1 in its own byte lane; the lanes are added up every 255 words,
-    // before any can overflow (no processor popcount is assumed).
-    const long length = end - start;
-    long continuations = 0;
-    long i = 0;
-    while (i + 8 <= length) {
-        quint64 lanes = 0;
-        for (int words = 0; words < 255 && i + 8 <= length; ++words, i += 8) {
-            quint64 word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            lanes += (word & ~(word << 1) & 0x8080808080808080ULL) >> 7;
-        }
-        const quint64 pairs =
-            (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
-        continuations += long((pairs * 0x0001000100010001ULL) >> 48);
-    }
-    for (; i < length; ++i)
-        continuations += (bytes[i] & 0xC0) == 0x80;
-    return length - continuations;
+    if (end <= start)
+        return 0;
+    return memo.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS,
+                              static_cast<unsigned long>(start), end);
 }
 
 // What a screen reader is told about a document window. Qt's own account of a sub-window drops

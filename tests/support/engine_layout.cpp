@@ -108,8 +108,17 @@ QList<double> EngineLayout::Positions(const QByteArray &line)
                       Scintilla::LineLayout::wrapWidthInfinite);
     QList<double> positions;
     positions.reserve(line.size());
-    for (qsizetype i = 1; i <= line.size(); ++i)
-        positions.append(layout.positions[size_t(i)]);
+    if (!layout.InPart()) {
+        for (qsizetype i = 1; i <= line.size(); ++i)
+            positions.append(layout.positions[size_t(i)]);
+        return positions;
+    }
+    // A long line is laid out in part: each window in turn, to its end.
+    for (qsizetype i = 1; i <= line.size();) {
+        e.view.LayoutWindow(e.model, e.surface.get(), e.style, &layout, i - 1, i);
+        for (; i <= layout.windowEnd; ++i)
+            positions.append(layout.positions[size_t(i)]);
+    }
     return positions;
 }
 

@@ -54,20 +54,46 @@ private:
     Scintilla::Font m_font;
 };
 
+// Whether text holds a character written right to left, or an embedding that makes text so.
+inline bool HoldsRightToLeft(const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // The positions one QTextLayout of the whole run gives, handed to the bytes of UTF-8 text the
 // way the engine's Qt layer has always done it: each character's position to each of its bytes,
-// reading a character's length from its first byte.
+// reading a character's length from its first byte. The run is laid out as a line of the editor
+// is, from left to right; right-to-left text in it is measured in the order it is stored, each
+// character as wide as it is drawn, so that positions grow along the line.
 inline QList<double> LayoutPositions(const QByteArray &text, const QFont &font,
                                      QPaintDevice *device)
 {
-    const QString characters = QString::fromUtf8(text);
+    QString characters = QString::fromUtf8(text);
+    const int first = HoldsRightToLeft(characters) ? 1 : 0;
+    if (first)
+        characters = QChar(0x202d) + characters + QChar(0x202c);
     QTextLayout layout(characters, font, device);
+    QTextOption option = layout.textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
     QList<double> positions(text.size());
-    qsizetype unit = 0, byte = 0;
-    while (unit < characters.size()) {
+    qsizetype unit = first, byte = 0;
+    while (unit < characters.size() - first) {
         const auto lead = static_cast<unsigned char>(text[byte]);
         const int bytes = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0x80 ? 2 : 1;
         const int units = lead >= 0xf0 ? 2 : 1;
