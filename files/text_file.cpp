@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -28,10 +29,18 @@ constexpr qint64 EditingRoom = 64 << 10;
 // The same for the index of its lines: the first Enter would otherwise copy all of it.
 constexpr qint64 EditingLines = 16 << 10;
 
-// What the engine's layout of a line takes a byte of it: the bytes, their styles (which a text
-// without styles leaves untouched, but counted all the same) and their positions as 4-byte
-// offsets, with an eighth more to grow into. It lays a line out whole when the line shows.
+// What the engine's layout of a line takes a byte of it, when it lays the line out whole: the
+// bytes, their styles (which a text without styles leaves untouched, but counted all the same)
+// and their positions as 4-byte offsets, with an eighth more to grow into. A line longer than
+// 64 KB it lays out in part, keeping its widths and its characters' counts a block at a time:
+// under a thirty-second of a byte a byte.
 constexpr qint64 LayoutBytesPerByte = 7;
+constexpr qint64 WholeLayoutLength = 64 << 10;
+
+qint64 layoutBytes(qint64 longestLine)
+{
+    return std::min(longestLine, WholeLayoutLength) * LayoutBytesPerByte + longestLine / 32;
+}
 // What a line start in the engine's index takes.
 constexpr qint64 IndexBytesPerLine = 4;
 // How much longer the first paint takes to lay out a byte of the lines it shows than the
@@ -160,7 +169,7 @@ bool countText(PieceReader &file, qint64 capacity, const ReadProgress &progress,
 void checkMemory(qint64 room, const LineBreakCount &lineBreaks)
 {
     const qint64 index = (lineBreaks.lineBreaks() + 1 + EditingLines) * IndexBytesPerLine;
-    if (room + index + lineBreaks.longestLine() * LayoutBytesPerByte > AvailableMemory())
+    if (room + index + layoutBytes(lineBreaks.longestLine()) > AvailableMemory())
         exceedsCapacity();
 }
 

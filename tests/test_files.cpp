@@ -703,11 +703,12 @@ private Q_SLOTS:
 
     void aLineWhoseLayoutWouldNotFitIsRefusedBeforeAnyWindow()
     {
-        // 200 KB in one line needs 1.4 MB of layout once it shows; in short lines, next to none.
+        // 200 KB in one line needs 450 KB of layout once it shows, on top of its 200 KB and the
+        // room to edit it; in short lines, next to none.
         const QString oneLine = fixture(QStringLiteral("one.txt"), QByteArray(200 * 1024, 'x'));
         const QString shortLines =
             fixture(QStringLiteral("short.txt"), QByteArray(999, 'x').append('\n').repeated(100));
-        SetAvailableMemoryForTesting(1024 * 1024);
+        SetAvailableMemoryForTesting(640 * 1024);
         const auto restore = qScopeGuard([] { SetAvailableMemoryForTesting(-1); });
         ScriptedDialogs dialogs;
 
