@@ -276,8 +276,14 @@ private Q_SLOTS:
             for (int piece = 0; piece < 4; ++piece)
                 run += randomRun(random, scripts[random.bounded(int(scripts.size()))],
                                  1 + random.bounded(40));
-            const QList<double> expected = LayoutPositions(run, engine.Font(), &device);
             const QList<double> measured = engine.Positions(run);
+            if (HoldsRightToLeft(QString::fromUtf8(run))) {
+                const QString fault = RightToLeftFault(run, engine.Font(), &device, measured);
+                QVERIFY2(fault.isEmpty(),
+                         qPrintable(QString::fromUtf8(run) + QStringLiteral(": ") + fault));
+                continue;
+            }
+            const QList<double> expected = LayoutPositions(run, engine.Font(), &device);
             if (measured != expected) {
                 qsizetype byte = 0;
                 while (measured[byte] == expected[byte])
@@ -432,6 +438,98 @@ private Q_SLOTS:
                                      .arg(i)
                                      .arg(measured[i], 0, 'g', 17)
                                      .arg(advance * double(i + 1), 0, 'g', 17)));
+    }
+
+    // A line too long to lay out whole at every change keeps its widths a block at a time and
+    // measures again only the blocks a change touched: after each edit, every byte sits where a
+    // fresh layout of the same text puts it, to the bit, in every script the arithmetic
+    // measures and with tabs. Edits at the start, in the middle across blocks and at the end, a
+    // long paste, a line split and joined again, undone and redone. (Text that QTextLayout
+    // measures, shaped, right to left or not UTF-8, is measured a run at a time, and runs are
+    // cut where blocks and segments are, as a whole line's always were.)
+    void aLongLineFollowsEditsToTheBit_data()
+    {
+        QTest::addColumn<QByteArray>("piece"); // repeated to some 300 KB
+        QTest::addColumn<bool>("withStyles");
+        const QByteArray words = "the quick brown fox jumps over the lazy dog ";
+        const QByteArray tabs = "id\t42\tname\tvalue 7\t";
+        const QByteArray scripts =
+            QStringLiteral("жёлтый щит Ωμέγα ñandú 中文，字符 ひらがな 한국어 ").toUtf8() +
+            QByteArray("\tend\t");
+        QTest::newRow("words") << words << false;
+        QTest::newRow("words, styles") << words << true;
+        QTest::newRow("tab-separated") << tabs << false;
+        QTest::newRow("Cyrillic, Greek, Latin, CJK and Hangul, with tabs") << scripts << false;
+        QTest::newRow("the same, styles") << scripts << true;
+    }
+
+    void aLongLineFollowsEditsToTheBit()
+    {
+        QFETCH(QByteArray, piece);
+        QFETCH(bool, withStyles);
+
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        const QFont font = engineFont(memo);
+        QImage device = deviceAt(96);
+        const EngineLayout::Styles styles =
+            withStyles ? EngineLayout::Styles::Kept : EngineLayout::Styles::None;
+        EngineLayout edited(font.family().toUtf8(), font.pointSizeF(), &device, styles);
+        const QByteArray line = piece.repeated(300 * 1024 / piece.size());
+        edited.Positions(line);
+        QVERIFY(edited.InPart());
+
+        const auto check = [&](const char *step) {
+            const QByteArray text = edited.Text();
+            const qsizetype end = text.indexOf('\r') < 0 ? text.size() : text.indexOf('\r');
+            const QList<double> kept = edited.CurrentPositions();
+            const QList<double> fresh =
+                EngineLayout(font.family().toUtf8(), font.pointSizeF(), &device, styles)
+                    .Positions(text.left(end));
+            if (kept.size() != fresh.size())
+                return QStringLiteral("%1: %2 positions, %3 fresh")
+                    .arg(QLatin1String(step))
+                    .arg(kept.size())
+                    .arg(fresh.size());
+            for (qsizetype i = 0; i < kept.size(); ++i)
+                if (kept[i] != fresh[i])
+                    return QStringLiteral("%1: byte %2 at %3, fresh %4")
+                        .arg(QLatin1String(step))
+                        .arg(i)
+                        .arg(kept[i], 0, 'g', 17)
+                        .arg(fresh[i], 0, 'g', 17);
+            return QString();
+        };
+#define CHECK_STEP(step)                                                                           \
+    do {                                                                                           \
+        const QString found = check(step);                                                         \
+        QVERIFY2(found.isEmpty(), qPrintable(found));                                              \
+    } while (false)
+
+        CHECK_STEP("as laid out");
+        const qsizetype middle = line.size() / 2 - line.size() / 2 % piece.size();
+        edited.Insert(0, "x");
+        CHECK_STEP("typed at the start");
+        edited.Insert(middle, "y\tz");
+        CHECK_STEP("typed in the middle");
+        const qsizetype severalBlocks = piece.size() * (4096 / piece.size());
+        edited.Delete(middle - severalBlocks, severalBlocks);
+        CHECK_STEP("deleted across blocks");
+        edited.Insert(line.size() / 3 - line.size() / 3 % piece.size(), piece.repeated(2000));
+        CHECK_STEP("pasted");
+        edited.Delete(edited.Text().size() - piece.size(), piece.size());
+        CHECK_STEP("deleted at the end");
+        edited.Insert(middle, "\r\n");
+        CHECK_STEP("split");
+        edited.Delete(middle, 2);
+        CHECK_STEP("joined");
+        edited.Undo();
+        edited.Undo();
+        edited.Undo();
+        CHECK_STEP("undone");
+        edited.Redo();
+        CHECK_STEP("redone");
+#undef CHECK_STEP
     }
 #endif
 };

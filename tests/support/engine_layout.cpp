@@ -59,12 +59,37 @@ class Model : public Scintilla::EditModel {
     Scintilla::Range GetHotSpotRange() const noexcept override { return Scintilla::Range(-1); }
 };
 
+// Tells the view of each change to the text, as the editor does.
+class ChangesToView : public Scintilla::DocWatcher {
+public:
+    explicit ChangesToView(Scintilla::EditView &view)
+        : m_view(view)
+    {
+    }
+    void NotifyModified(Scintilla::Document *doc, Scintilla::DocModification mh, void *) override
+    {
+        if (mh.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+            m_view.TextChanged(*doc, mh.position, mh.length, mh.linesAdded,
+                               (mh.modificationType & SC_MOD_INSERTTEXT) != 0);
+    }
+    void NotifyModifyAttempt(Scintilla::Document *, void *) override {}
+    void NotifySavePoint(Scintilla::Document *, void *, bool) override {}
+    void NotifyDeleted(Scintilla::Document *, void *) override {}
+    void NotifyStyleNeeded(Scintilla::Document *, void *, Sci::Position) override {}
+    void NotifyLexerChanged(Scintilla::Document *, void *) override {}
+    void NotifyErrorOccurred(Scintilla::Document *, void *, int) override {}
+
+private:
+    Scintilla::EditView &m_view;
+};
+
 } // namespace
 
 struct EngineLayout::Engine {
     explicit Engine(QPaintDevice *device)
         : painter(device)
         , surface(Scintilla::Surface::Allocate(0))
+        , changes(view)
     {
     }
     QPainter painter;
@@ -72,6 +97,11 @@ struct EngineLayout::Engine {
     Model model;
     Scintilla::ViewStyle style;
     Scintilla::EditView view;
+    ChangesToView changes;
+    std::unique_ptr<Scintilla::LineLayout> layout; // kept from one laying out to the next
+
+    // The end of each byte of the first line as the view places it, laid out by `layout`.
+    QList<double> positions();
 };
 
 EngineLayout::EngineLayout(const QByteArray &family, double points, QPaintDevice *device,
@@ -93,9 +123,34 @@ EngineLayout::EngineLayout(const QByteArray &family, double points, QPaintDevice
     e.style.styles[STYLE_DEFAULT].size = int(points * SC_FONT_SIZE_MULTIPLIER);
     e.style.ClearStyles();
     e.style.Refresh(*e.surface, e.model.pdoc->tabInChars);
+    e.model.pdoc->AddWatcher(&e.changes, nullptr);
 }
 
-EngineLayout::~EngineLayout() = default;
+EngineLayout::~EngineLayout()
+{
+    m_engine->model.pdoc->RemoveWatcher(&m_engine->changes, nullptr);
+}
+
+QList<double> EngineLayout::Engine::positions()
+{
+    const qsizetype length = model.pdoc->LineEnd(0);
+    view.LayoutLine(model, 0, surface.get(), style, layout.get(),
+                    Scintilla::LineLayout::wrapWidthInfinite);
+    QList<double> ends;
+    ends.reserve(length);
+    if (!layout->InPart()) {
+        for (qsizetype i = 1; i <= length; ++i)
+            ends.append(layout->positions[size_t(i)]);
+        return ends;
+    }
+    // A long line is laid out in part: each window in turn, to its end.
+    for (qsizetype i = 1; i <= length;) {
+        view.LayoutWindow(model, surface.get(), style, layout.get(), i - 1, i);
+        for (; i <= layout->windowEnd; ++i)
+            ends.append(layout->positions[size_t(i)]);
+    }
+    return ends;
+}
 
 QList<double> EngineLayout::Positions(const QByteArray &line)
 {
@@ -103,23 +158,51 @@ QList<double> EngineLayout::Positions(const QByteArray &line)
     Scintilla::Document &document = *e.model.pdoc;
     document.DeleteChars(0, document.Length());
     document.InsertString(0, line.constData(), line.size());
-    Scintilla::LineLayout layout(int(line.size()) + 1);
-    e.view.LayoutLine(e.model, 0, e.surface.get(), e.style, &layout,
-                      Scintilla::LineLayout::wrapWidthInfinite);
-    QList<double> positions;
-    positions.reserve(line.size());
-    if (!layout.InPart()) {
-        for (qsizetype i = 1; i <= line.size(); ++i)
-            positions.append(layout.positions[size_t(i)]);
-        return positions;
-    }
-    // A long line is laid out in part: each window in turn, to its end.
-    for (qsizetype i = 1; i <= line.size();) {
-        e.view.LayoutWindow(e.model, e.surface.get(), e.style, &layout, i - 1, i);
-        for (; i <= layout.windowEnd; ++i)
-            positions.append(layout.positions[size_t(i)]);
-    }
-    return positions;
+    e.layout = std::make_unique<Scintilla::LineLayout>(int(line.size()) + 1);
+    return e.positions();
+}
+
+void EngineLayout::Insert(qsizetype position, const QByteArray &bytes)
+{
+    m_engine->model.pdoc->InsertString(position, bytes.constData(), bytes.size());
+}
+
+void EngineLayout::Delete(qsizetype position, qsizetype length)
+{
+    m_engine->model.pdoc->DeleteChars(position, length);
+}
+
+void EngineLayout::Undo()
+{
+    m_engine->model.pdoc->Undo();
+}
+
+void EngineLayout::Redo()
+{
+    m_engine->model.pdoc->Redo();
+}
+
+QByteArray EngineLayout::Text() const
+{
+    const Scintilla::Document &document = *m_engine->model.pdoc;
+    QByteArray text(document.Length(), '\0');
+    document.GetCharRange(text.data(), 0, text.size());
+    return text;
+}
+
+QList<double> EngineLayout::CurrentPositions()
+{
+    Engine &e = *m_engine;
+    // Room for the line to have grown, as the editor's cache asks for.
+    const int length = int(e.model.pdoc->LineStart(1));
+    if (!e.layout->InPart() && e.layout->capacity < length)
+        e.layout->Resize(length);
+    return e.positions();
+}
+
+bool EngineLayout::InPart() const
+{
+    return m_engine->layout && m_engine->layout->InPart();
 }
 
 void EngineLayout::SetTabColumns(int columns)

@@ -27,6 +27,18 @@ public:
     // The end of each byte of `line`, as the view places it.
     QList<double> Positions(const QByteArray &line);
 
+    // Changes to the text laid out last, told to the view as the editor tells it, and the end of
+    // each byte of the text as it now is, laid out by the layout kept from before: a long line's
+    // layout follows each change rather than being made afresh.
+    void Insert(qsizetype position, const QByteArray &bytes);
+    void Delete(qsizetype position, qsizetype length);
+    void Undo();
+    void Redo();
+    QByteArray Text() const;
+    QList<double> CurrentPositions();
+    // Whether the line is laid out in part.
+    bool InPart() const;
+
     // Tab stops every `columns` spaces; 8 unless set.
     void SetTabColumns(int columns);
     // The distance between tab stops the view uses, and the width it gives a lone space.

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -74,26 +76,19 @@ inline bool HoldsRightToLeft(const QString &text)
 
 // The positions one QTextLayout of the whole run gives, handed to the bytes of UTF-8 text the
 // way the engine's Qt layer has always done it: each character's position to each of its bytes,
-// reading a character's length from its first byte. The run is laid out as a line of the editor
-// is, from left to right; right-to-left text in it is measured in the order it is stored, each
-// character as wide as it is drawn, so that positions grow along the line.
+// reading a character's length from its first byte. (Not for a run holding right-to-left text:
+// see RightToLeftFault.)
 inline QList<double> LayoutPositions(const QByteArray &text, const QFont &font,
                                      QPaintDevice *device)
 {
-    QString characters = QString::fromUtf8(text);
-    const int first = HoldsRightToLeft(characters) ? 1 : 0;
-    if (first)
-        characters = QChar(0x202d) + characters + QChar(0x202c);
+    const QString characters = QString::fromUtf8(text);
     QTextLayout layout(characters, font, device);
-    QTextOption option = layout.textOption();
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
     QList<double> positions(text.size());
-    qsizetype unit = first, byte = 0;
-    while (unit < characters.size() - first) {
+    qsizetype unit = 0, byte = 0;
+    while (unit < characters.size()) {
         const auto lead = static_cast<unsigned char>(text[byte]);
         const int bytes = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0x80 ? 2 : 1;
         const int units = lead >= 0xf0 ? 2 : 1;
@@ -103,4 +98,31 @@ inline QList<double> LayoutPositions(const QByteArray &text, const QFont &font,
         unit += units;
     }
     return positions;
+}
+
+// What is wrong with the positions measured for a run holding right-to-left text, or nothing.
+// Such a run is drawn as a line running left to right, its right-to-left parts reversed; its
+// positions, in the order the text is stored, must grow along the line and end where Qt's
+// layout of the run ends, to the bit.
+inline QString RightToLeftFault(const QByteArray &text, const QFont &font, QPaintDevice *device,
+                                const QList<double> &measured)
+{
+    QTextLayout layout(QString::fromUtf8(text), font, device);
+    QTextOption option = layout.textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    for (qsizetype byte = 1; byte < measured.size(); ++byte)
+        if (measured[byte] < measured[byte - 1])
+            return QStringLiteral("byte %1 at %2, before byte %3")
+                .arg(byte)
+                .arg(measured[byte])
+                .arg(byte - 1);
+    if (measured.last() != line.naturalTextWidth())
+        return QStringLiteral("ends at %1, Qt's run at %2")
+            .arg(measured.last())
+            .arg(line.naturalTextWidth());
+    return QString();
 }
