@@ -8,6 +8,7 @@
 #include "tests/support/frame_parts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
+#include "tests/support/utf16.h"
 #include "tests/support/watchdog.h"
 
 #include <QDir>
@@ -220,6 +221,28 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(ini), settings({a.toUtf8()})); // untouched until exit
         QVERIFY(frame.close());
         QCOMPARE(ReadBytes(ini), settings({}));
+    }
+
+    void unicodeSettingsFileLoadsAndStaysUnicode()
+    {
+        const QString a = file(QStringLiteral("\u00e9t\u00e9.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        const QString c = file(QStringLiteral("\u0416.txt"));
+        const auto unicodeSettings = [](const QStringList &names) {
+            QString text = QStringLiteral("; \u00fcbrig\r\n[Recent Files]\r\n");
+            for (int slot = 1; slot <= 8; ++slot)
+                text += QStringLiteral("File %1=%2\r\n").arg(slot).arg(names.value(slot - 1));
+            return Utf16(text);
+        };
+        QVERIFY(WriteBytes(ini, unicodeSettings({a, b})));
+        {
+            TMainForm2 frame;
+            frame.show();
+            QCOMPARE(Recent(frame).recentFiles(), (QStringList{a, b}));
+            Recent(frame).Manage_Recent_Files_List(c);
+            QVERIFY(frame.close());
+        }
+        QCOMPARE(ReadBytes(ini), unicodeSettings({c, a, b}));
     }
 
     void namesTheFileCannotHoldAreLeftOut()
