@@ -1,6 +1,7 @@
 #include "recent/recent_files.h"
 
 #include "documents/window_labels.h"
+#include "platform/file_name_bytes.h"
 
 bool RecordRecentFile(QStringList &list, const QString &name, bool fileExists)
 {
@@ -16,5 +17,5 @@ bool RecordRecentFile(QStringList &list, const QString &name, bool fileExists)
 
 QString RecentFileCaption(qsizetype index, const QString &name)
 {
-    return QStringLiteral("&%1 ").arg(index + 1) + EscapeMnemonics(name);
+    return QStringLiteral("&%1 ").arg(index + 1) + EscapeMnemonics(ShownFileName(name));
 }

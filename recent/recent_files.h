@@ -11,5 +11,5 @@ inline constexpr qsizetype MaxRecentFiles = 8;
 bool RecordRecentFile(QStringList &list, const QString &name, bool fileExists);
 
 // The caption of the recent-file entry at `index` in a menu: "&1 " and the name, shown as
-// written.
+// written (bytes of it that are not UTF-8 as U+FFFD).
 QString RecentFileCaption(qsizetype index, const QString &name);

@@ -174,6 +174,24 @@ private Q_SLOTS:
         QVERIFY(dialogs.errors().isEmpty());
     }
 
+    // Qt neither lists nor opens a file whose name is not UTF-8: its name typed the way it
+    // reads (in Latin-1, or as Qt shows it) says so instead of that no such file exists.
+    void aNameThatIsNotUtf8IsToldWhenTyped()
+    {
+        const FileNamedInBytes latin1(QFile::encodeName(dir->path()) + "/caf\xe9.txt", "x");
+        ScriptedDialogs dialogs;
+        for (const QString &typed :
+             {path(QStringLiteral("caf\u00e9.txt")), path(QStringLiteral("caf\ufffd.txt"))}) {
+            dialogs.chooseFile(typed);
+            Item(*frame, "Browse1")->trigger();
+        }
+        const QString told = QStringLiteral("Error: File \"%1\" cannot be opened: its name is not "
+                                            "valid UTF-8.")
+                                 .arg(path(QStringLiteral("caf\ufffd.txt")));
+        QCOMPARE(dialogs.messages(), (QStringList{told, told}));
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
+    }
+
     void dialogsAddTxtAndKeepTheLastFilter()
     {
         ScriptedDialogs dialogs;

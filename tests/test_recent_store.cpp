@@ -245,6 +245,39 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(ini), unicodeSettings({c, a, b}));
     }
 
+    // Qt can neither open nor save a file whose name is not UTF-8; its entry stays, says so when
+    // chosen, and is stored as the bytes it was.
+    void entryWhoseNameIsNotUtf8StaysAndIsToldWhenChosen()
+    {
+        const QByteArray onDisk = QFile::encodeName(dir->path()) + "/caf\xe9.txt";
+        const FileNamedInBytes latin1(onDisk, "old");
+        const QString b = file(QStringLiteral("b.txt"));
+        QVERIFY(WriteBytes(ini, settings({onDisk, b.toUtf8()})));
+        const QString shown = dir->filePath(QStringLiteral("caf\ufffd.txt"));
+        ScriptedDialogs dialogs;
+        {
+            TMainForm2 frame;
+            frame.show();
+            const QStringList listed = Recent(frame).recentFiles();
+            QCOMPARE(listed.size(), 2);
+            QCOMPARE(listed[1], b);
+            QAction *openEntry = Item<QMenu>(frame, "Open1")->actions().value(1);
+            QCOMPARE(openEntry->text(), QStringLiteral("&1 ") + shown);
+            openEntry->trigger();
+            Item(frame, "New1")->trigger();
+            Item<QMenu>(frame, "Save1")->actions().value(1)->trigger();
+            QCOMPARE(Recent(frame).recentFiles(), listed);
+            QVERIFY(frame.close());
+        }
+        QCOMPARE(latin1.bytes(), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(shown)); // no second file beside it
+        const QString told = QStringLiteral("Error: File \"%1\" cannot be %2: its name is not "
+                                            "valid UTF-8.");
+        QCOMPARE(dialogs.messages(), (QStringList{told.arg(shown, QStringLiteral("opened")),
+                                                  told.arg(shown, QStringLiteral("saved"))}));
+        QCOMPARE(ReadBytes(ini), settings({onDisk, b.toUtf8()}));
+    }
+
     void namesTheFileCannotHoldAreLeftOut()
     {
         const QString plain = file(QStringLiteral("plain.txt"));
