@@ -41,6 +41,14 @@ QString listedNames(QWidget *dialog)
     return names.join(QLatin1Char(','));
 }
 
+// A row for each of the two file dialogs, with the column "save".
+void openAndSaveDialogRows()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+}
+
 } // namespace
 
 class TestPlatformBoxes : public QObject {
@@ -246,12 +254,7 @@ private Q_SLOTS:
         QCOMPARE(child->FileName(), target + QStringLiteral(".txt"));
     }
 
-    void wildcardNamesFilterTheListAndKeepTheDialogOpen_data()
-    {
-        QTest::addColumn<bool>("save");
-        QTest::newRow("open") << false;
-        QTest::newRow("save") << true;
-    }
+    void wildcardNamesFilterTheListAndKeepTheDialogOpen_data() { openAndSaveDialogRows(); }
     void wildcardNamesFilterTheListAndKeepTheDialogOpen()
     {
         QFETCH(bool, save);
@@ -309,12 +312,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("*.txt"))));
     }
 
-    void closedFileDialogsWatchNoFolder_data()
-    {
-        QTest::addColumn<bool>("save");
-        QTest::newRow("open") << false;
-        QTest::newRow("save") << true;
-    }
+    void closedFileDialogsWatchNoFolder_data() { openAndSaveDialogRows(); }
     void closedFileDialogsWatchNoFolder()
     {
         QFETCH(bool, save);
