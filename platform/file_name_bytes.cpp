@@ -22,29 +22,13 @@ bool QtReads(QByteArrayView bytes)
     return QFile::encodeName(QFile::decodeName(copy)) == copy;
 }
 
-// How many bytes the UTF-8 character at `at` takes, or 0 when the bytes there are none: an
-// overlong form, a surrogate and anything past U+10FFFF are not UTF-8 either.
+// How many bytes the character at `at` takes when they are UTF-8 as Qt reads it, or 0.
 qsizetype Utf8Length(QByteArrayView bytes, qsizetype at)
 {
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const unsigned char lead = byte(0);
-    const qsizetype length = lead < 0x80   ? 1
-                             : lead < 0xC2 ? 0
-                             : lead < 0xE0 ? 2
-                             : lead < 0xF0 ? 3
-                             : lead < 0xF5 ? 4
-                                           : 0;
-    if (length == 0 || at + length > bytes.size())
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (at + length > bytes.size() || !bytes.sliced(at, length).isValidUtf8())
         return 0;
-    // The second byte's range shuts out the overlong forms, the surrogates and what is too large.
-    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (length > 1 && (byte(1) < low || byte(1) > high))
-        return 0;
-    for (qsizetype i = 2; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    }
     return length;
 }
 

@@ -3,6 +3,7 @@
 
 #include "frame/main2.h"
 #include "platform/executable_path.h"
+#include "platform/file_name_bytes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
@@ -276,6 +277,34 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages(), (QStringList{told.arg(shown, QStringLiteral("opened")),
                                                   told.arg(shown, QStringLiteral("saved"))}));
         QCOMPARE(ReadBytes(ini), settings({onDisk, b.toUtf8()}));
+    }
+
+    // Each byte that is not part of a character is kept, and shown as U+FFFD.
+    void namesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char *name, const QByteArray &bytes, const QString &shown) {
+            QTest::newRow(name) << bytes << shown;
+        };
+        row("UTF-8", "/d/caf\xc3\xa9 \xe2\x82\xac\xf0\x9f\x98\x80",
+            QStringLiteral("/d/caf\u00e9 \u20ac\U0001F600"));
+        row("Latin-1", "/d/caf\xe9.txt", QStringLiteral("/d/caf\ufffd.txt"));
+        row("a character cut short", "/d/\xf0\x9f\x98.txt",
+            QStringLiteral("/d/\ufffd\ufffd\ufffd.txt"));
+        row("an encoded surrogate", "/d/\xed\xb3\xa9", QStringLiteral("/d/\ufffd\ufffd\ufffd"));
+        row("an overlong slash", "/d/\xc0\xaf", QStringLiteral("/d/\ufffd\ufffd"));
+        row("UTF-8 between other bytes", "\xff\xc3\xa9\x80\xe2\x82\xac\xfe",
+            QStringLiteral("\ufffd\u00e9\ufffd\u20ac\ufffd"));
+    }
+    void namesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const QString name = FileNameFromBytes(bytes);
+        QCOMPARE(FileNameBytes(name), bytes);
+        QCOMPARE(ShownFileName(name), shown);
+        QCOMPARE(NameIsNotUtf8(name), shown.contains(QChar::ReplacementCharacter));
     }
 
     void namesTheFileCannotHoldAreLeftOut()
