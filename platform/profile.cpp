@@ -319,7 +319,9 @@ QByteArray SettingsFileBytes(QByteArray text, ProfileEncoding encoding)
         return text;
     if (std::optional<QByteArray> file = ProfileFile(text, encoding))
         return *std::move(file);
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text;
+    // One mark: the text may start with one of its own.
+    const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+    return text.startsWith(utf8Mark) ? text : utf8Mark + text;
 }
 
 } // namespace

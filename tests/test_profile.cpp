@@ -417,9 +417,16 @@ private Q_SLOTS:
                  Utf16(other + QStringLiteral("[Recent Files]\r\nFile 1=a\r\n"), true));
     }
 
+    void valueUtf16CannotHoldTurnsTheFileIntoUtf8_data()
+    {
+        QTest::addColumn<QString>("mark"); // a byte order mark in the text itself, or none
+        QTest::newRow("text without a mark") << QString();
+        QTest::newRow("text that starts with a mark") << QStringLiteral("\ufeff");
+    }
     void valueUtf16CannotHoldTurnsTheFileIntoUtf8()
     {
-        WriteBytes(m_path, Utf16(QStringLiteral("[Recent Files]\r\nFile 1=\u00e9\r\n"), true));
+        QFETCH(QString, mark);
+        WriteBytes(m_path, Utf16(mark + QStringLiteral("[Recent Files]\r\nFile 1=\u00e9\r\n")));
         WriteProfileString(m_path, RecentFiles, QByteArrayLiteral("File 2"),
                            QByteArrayLiteral("caf\xE9.txt"));
         QCOMPARE(ReadBytes(m_path), QByteArrayLiteral("\xEF\xBB\xBF[Recent Files]\r\n"
