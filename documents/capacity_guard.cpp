@@ -4,9 +4,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QEvent>
-#include <QTimer>
-
 namespace {
 
 qint64 &capacity()
@@ -18,16 +15,8 @@ qint64 &capacity()
 } // namespace
 
 CapacityGuard::CapacityGuard(QsciScintilla &memo)
-    : QObject(&memo)
-    , m_memo(memo)
+    : InsertionGuard(memo)
 {
-    connect(&memo, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *text, int length) {
-                modified(position, type, text, length);
-            });
-    // Each edit starts afresh: a deletion belongs only to the edit that made it.
-    memo.installEventFilter(this);
-    memo.viewport()->installEventFilter(this);
 }
 
 qint64 CapacityGuard::Capacity()
@@ -40,70 +29,15 @@ void CapacityGuard::SetCapacity(qint64 bytes)
     capacity() = bytes;
 }
 
-bool CapacityGuard::eventFilter(QObject *watched, QEvent *event)
+QString CapacityGuard::Refusal(qint64 length)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Drop:
-        forgetDeletion();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void CapacityGuard::modified(int position, int type, const char *text, int length)
-{
-    if ((type & QsciScintillaBase::SC_PERFORMED_USER) &&
-        (type & QsciScintillaBase::SC_MOD_DELETETEXT)) {
-        // Kept only until the events of the moment are over.
-        m_deletedAt = text ? position : -1;
-        m_deleted = QByteArray(text, text ? length : 0);
-        if (!m_forgetDue) {
-            m_forgetDue = true;
-            QTimer::singleShot(0, this, [this] {
-                m_forgetDue = false;
-                forgetDeletion();
-            });
-        }
-        return;
-    }
-    if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) {
-        forgetDeletion();
-        return;
-    }
-    if (!(type & QsciScintillaBase::SC_MOD_INSERTCHECK))
-        return;
     const qint64 textLength = m_memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (textLength + length <= Capacity())
-        return;
-    // The engine takes whatever is set here in place of the insertion: what the same edit has
-    // just deleted there, or nothing.
-    const bool replacing = m_deletedAt == position;
-    m_memo.SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION,
-                         static_cast<unsigned long>(replacing ? m_deleted.size() : 0),
-                         replacing ? m_deleted.constData() : "");
-    report();
+        return QString();
+    return QStringLiteral("Text exceeds memo capacity");
 }
 
-void CapacityGuard::forgetDeletion()
+void CapacityGuard::ShowRefusal(const QString &reason)
 {
-    m_deletedAt = -1;
-    m_deleted.clear();
-}
-
-void CapacityGuard::report()
-{
-    // Not from inside the engine's change: the report's box runs events of its own.
-    if (m_reportDue)
-        return;
-    m_reportDue = true;
-    QTimer::singleShot(0, this, [this] {
-        m_reportDue = false;
-        ShowErrorReport(QStringLiteral("Text exceeds memo capacity"));
-    });
+    ShowErrorReport(reason);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QObject>
+#include "documents/insertion_guard.h"
 
 #include <limits>
 
@@ -14,7 +13,7 @@ inline constexpr qint64 MemoCapacity = std::numeric_limits<int>::max();
 // a paste, a drop) is refused, the text stays as it was, and "Text exceeds memo capacity" is
 // reported once the edit is over. Undo and redo only go back to texts the editor once held, so
 // they never pass it either.
-class CapacityGuard : public QObject {
+class CapacityGuard : public InsertionGuard {
     Q_OBJECT
 public:
     explicit CapacityGuard(QsciScintilla &memo);
@@ -24,18 +23,6 @@ public:
     static void SetCapacity(qint64 bytes);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void modified(int position, int type, const char *text, int length);
-    void forgetDeletion();
-    void report();
-
-    QsciScintilla &m_memo;
-    // What the edit under way deleted just before, at `m_deletedAt`: a paste or a keystroke
-    // replaces the selection by deleting it first.
-    QByteArray m_deleted;
-    qint64 m_deletedAt = -1;
-    bool m_forgetDue = false;
-    bool m_reportDue = false;
+    QString Refusal(qint64 length) override;
+    void ShowRefusal(const QString &reason) override;
 };

@@ -1,6 +1,8 @@
 #include "documents/child.h"
 
 #include "documents/capacity_guard.h"
+#include "documents/code_page_guard.h"
+#include "documents/memo.h"
 #include "documents/plain_editor.h"
 #include "documents/window_labels.h"
 
@@ -53,7 +55,7 @@ QAccessibleInterface *accessibleChildForm(const QString &className, QObject *obj
 
 TChildForm::TChildForm(QWidget *parent)
     : QMdiSubWindow(parent)
-    , m_memo(new QsciScintilla)
+    , m_memo(new TMemo)
     , Timer1(new QTimer(this))
 {
     static const bool accessibleInstalled = [] {
@@ -64,6 +66,7 @@ TChildForm::TChildForm(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     ConfigurePlainEditor(*m_memo);
     new CapacityGuard(*m_memo);
+    new CodePageGuard(*m_memo);
     setWidget(m_memo);
     setFocusProxy(m_memo);
     setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.png")));
@@ -74,6 +77,11 @@ TChildForm::TChildForm(QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &TChildForm::Timer1Timer);
 
     FormCreate();
+}
+
+QsciScintilla *TChildForm::Memo() const
+{
+    return m_memo;
 }
 
 void TChildForm::FormCreate()

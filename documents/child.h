@@ -4,6 +4,7 @@
 
 class QsciScintilla;
 class QTimer;
+class TMemo;
 
 // A document window: one text in a plain editor, inside the main window's frame. Its caption
 // shows its Window-menu label and the row and column of the caret. It is deleted when it closes.
@@ -12,7 +13,7 @@ class TChildForm : public QMdiSubWindow {
 public:
     explicit TChildForm(QWidget *parent = nullptr);
 
-    QsciScintilla *Memo() const { return m_memo; }
+    QsciScintilla *Memo() const;
     // The document's file, or its untitled name.
     const QString &FileName() const { return m_fileName; }
     // The document's file from now on: it is no longer untitled.
@@ -45,7 +46,7 @@ private:
     void MemoMouseUp();
     void Timer1Timer();
 
-    QsciScintilla *m_memo;
+    TMemo *m_memo;
     QTimer *Timer1; // the caption refresh: armed for 10 ms, fires once
     QString m_fileName;
     QString m_windowLabel;

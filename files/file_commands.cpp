@@ -5,6 +5,7 @@
 #include "files/file_dialog.h"
 #include "files/text_file.h"
 #include "platform/file_exists.h"
+#include "platform/file_name_bytes.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/progress_window.h"
@@ -74,6 +75,14 @@ bool writeWithProgress(const QString &name, const QPointer<TChildForm> &child)
     });
 }
 
+// The message for a file that Qt's file access cannot reach, as its name is not UTF-8. Opening
+// it as another name would read nothing, and saving would make a second file beside it.
+QString notUtf8Message(const QString &name, const char *done)
+{
+    return QStringLiteral("Error: File \"%1\" cannot be %2: its name is not valid UTF-8.")
+        .arg(ShownFileName(name), QLatin1String(done));
+}
+
 } // namespace
 
 FileCommands::FileCommands(DocumentWindows &documents, QWidget &dialogOwner)
@@ -91,7 +100,15 @@ bool FileCommands::FileOpen(QString &name)
     if (name.isEmpty() && !askFileName(*OpenDialog1, name))
         return false;
     if (!FileExists(name)) {
-        ShowMessage(QStringLiteral("Error: File \"%1\" not found.").arg(name));
+        // The dialog never lists a file whose name is not UTF-8; one typed as it reads is
+        // told apart from one that is not there.
+        const QString meant = FileNotUtf8Named(name);
+        ShowMessage(meant.isEmpty() ? QStringLiteral("Error: File \"%1\" not found.").arg(name)
+                                    : notUtf8Message(meant, "opened"));
+        return false;
+    }
+    if (NameIsNotUtf8(name)) {
+        ShowMessage(notUtf8Message(name, "opened"));
         return false;
     }
     TChildForm *child = openWithProgress(name, m_documents);
@@ -126,6 +143,10 @@ bool FileCommands::Save_File(QString &name)
         return false;
     if (name.isEmpty() && !askFileName(*SaveDialog1, name))
         return false;
+    if (NameIsNotUtf8(name)) {
+        ShowMessage(notUtf8Message(name, "saved"));
+        return false;
+    }
     if (!writeWithProgress(name, child)) // cancelled: as if the dialog had been
         return false;
     ShowMessage(QStringLiteral("File Saved\rClick OK to continue."));

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -19,6 +20,43 @@ TFileDialog::TFileDialog(QWidget *parent)
 {
     // Qt's own dialog: it behaves alike on every desktop and can be driven by tests.
     setOption(QFileDialog::DontUseNativeDialog);
+    // Its list watches every folder it has shown and every folder above them. A hidden dialog
+    // watches none: an idle program would otherwise wake at each change there and list the
+    // folder again.
+    if (QFileSystemModel *list = model())
+        list->setOption(QFileSystemModel::DontWatchForChanges);
+}
+
+QFileSystemModel *TFileDialog::model() const
+{
+    return findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
+}
+
+void TFileDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        watchFolder();
+    QFileDialog::setVisible(visible);
+    if (QFileSystemModel *list = model(); list && !visible)
+        list->setOption(QFileSystemModel::DontWatchForChanges); // drops every watch
+}
+
+void TFileDialog::watchFolder()
+{
+    QFileSystemModel *list = model();
+    if (!list)
+        return;
+    list->setOption(QFileSystemModel::DontWatchForChanges, false);
+    // The folder may have changed while nothing watched it. The model lists a folder again
+    // only when it becomes its root anew, so the root goes to the top and back. The dialog's
+    // folder does not change, and the dialog is not told: its Back history stays as it was.
+    // Only a folder the model shows is taken there, which adds no rows while it is not told.
+    const QString folder = list->rootPath();
+    if (!QFileInfo(folder).isDir() || !list->index(folder).isValid())
+        return;
+    const QSignalBlocker quiet(list);
+    list->setRootPath(QString());
+    list->setRootPath(folder);
 }
 
 void TFileDialog::accept()
@@ -47,8 +85,8 @@ bool TFileDialog::applyWildcard(const QString &typed)
     }
     // The list's model, not the filter box: the choices there stay as they are, and choosing
     // one of them replaces the typed pattern.
-    if (auto *model = findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model")))
-        model->setNameFilters(pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+    if (QFileSystemModel *list = model())
+        list->setNameFilters(pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts));
     if (auto *nameBox = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
         nameBox->setText(pattern);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/platform_error.h"
+#include "platform/profile_encoding.h"
 #include "platform/save_file.h"
 
 #include <QByteArrayView>
@@ -23,7 +24,9 @@
 // - on a header line the name ends at the first ']' and anything after it is ignored;
 // - a line without '=', or with nothing but blanks before its '=', is not a key and is skipped;
 // - lines before the first section belong to no section and are never read;
-// - a UTF-8 byte order mark at the very start is skipped, as editors on Windows add one.
+// - a UTF-8 byte order mark at the very start is skipped, as editors on Windows add one;
+// - a file that starts with a UTF-16 byte order mark is read as UTF-16 text, and written back in
+//   it (see profile_encoding.h), so that one file never holds two encodings.
 // Skipped lines are still kept byte for byte when the file is written.
 
 namespace {
@@ -315,6 +318,30 @@ ReadResult ReadSettingsFile(const QString &path, QByteArray &data)
     return file.error() == QFileDevice::NoError ? ReadResult::Read : ReadResult::Failed;
 }
 
+// Reads a settings file's text, and how to write it back.
+ReadResult ReadSettingsText(const QString &path, QByteArray &text, ProfileEncoding &encoding)
+{
+    const ReadResult result = ReadSettingsFile(path, text);
+    encoding = ProfileEncodingOf(text);
+    if (encoding != ProfileEncoding::Bytes)
+        text = ProfileText(text, encoding);
+    return result;
+}
+
+// The bytes that hold the text in the file's own encoding. A text that UTF-16 cannot hold
+// exactly (a value that is not UTF-8) goes into an 8-bit file instead, marked as UTF-8, as all
+// the rest of it is: still one encoding, and every value reads back as it was.
+QByteArray SettingsFileBytes(QByteArray text, ProfileEncoding encoding)
+{
+    if (encoding == ProfileEncoding::Bytes)
+        return text;
+    if (std::optional<QByteArray> file = ProfileFile(text, encoding))
+        return *std::move(file);
+    // One mark: the text may start with one of its own.
+    const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+    return text.startsWith(utf8Mark) ? text : utf8Mark + text;
+}
+
 } // namespace
 
 QByteArray ReadProfileString(const QString &path, const QByteArray &section, const QByteArray &key,
@@ -323,7 +350,8 @@ QByteArray ReadProfileString(const QString &path, const QByteArray &section, con
     // The default passes through the same buffer as a value read from the file.
     QByteArray result = defaultValue;
     QByteArray data;
-    if (ReadSettingsFile(path, data) == ReadResult::Read) {
+    ProfileEncoding encoding;
+    if (ReadSettingsText(path, data, encoding) == ReadResult::Read) {
         const FoundKey found = Scan(data, section, {key}).keys.front();
         if (found.line.begin >= 0)
             result = Unquote(found.value).toByteArray();
@@ -336,7 +364,8 @@ QList<QByteArray> ReadProfileStrings(const QString &path, const QByteArray &sect
 {
     QList<QByteArray> result(keys.size());
     QByteArray data;
-    if (ReadSettingsFile(path, data) != ReadResult::Read)
+    ProfileEncoding encoding;
+    if (ReadSettingsText(path, data, encoding) != ReadResult::Read)
         return result;
     const Section found = Scan(data, section, keys);
     for (qsizetype k = 0; k < keys.size(); ++k) {
@@ -364,9 +393,10 @@ void WriteProfileStrings(const QString &path, const QByteArray &section,
     // Rewriting a file that could not be read in full would lose what it holds, and what is not
     // a regular file is not ours to replace.
     QByteArray data;
-    if (ReadSettingsFile(path, data) == ReadResult::Failed)
+    ProfileEncoding encoding = ProfileEncoding::Bytes;
+    if (ReadSettingsText(path, data, encoding) == ReadResult::Failed)
         throw failure();
-    const QByteArray updated = WithValues(data, section, values);
+    const QByteArray updated = SettingsFileBytes(WithValues(data, section, values), encoding);
     data = QByteArray(); // the old bytes are not needed while the new ones are written
     // QSaveFile writes beside the file and renames over it, so the old file survives any failure.
     QSaveFile file(path);

@@ -2,6 +2,7 @@
 
 #include "documents/window_labels.h"
 #include "platform/application.h"
+#include "platform/file_name_bytes.h"
 #include "recent/recent_files.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@ void removeRecentEntries(QMenu &menu)
 
 QString RecentFileCaption(qsizetype index, const QString &name)
 {
-    return QStringLiteral("&%1 ").arg(index + 1) + EscapeMnemonics(name);
+    return QStringLiteral("&%1 ").arg(index + 1) + EscapeMnemonics(ShownFileName(name));
 }
 
 RecentFilesMenus::RecentFilesMenus(RecentFilesList &list, QMenu &openMenu, QMenu &saveMenu,

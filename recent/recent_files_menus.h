@@ -8,7 +8,7 @@ class QMenu;
 class RecentFilesList;
 
 // The caption of the recent-file entry at `index` in a menu: "&1 " and the name, shown as
-// written.
+// written (bytes of it that are not UTF-8 as U+FFFD).
 QString RecentFileCaption(qsizetype index, const QString &name);
 
 // The recent-files list as the File menu shows it: after the first item of the Open menu, to open

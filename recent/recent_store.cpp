@@ -5,6 +5,7 @@
 
 #include "platform/executable_path.h"
 #include "platform/file_exists.h"
+#include "platform/file_name_bytes.h"
 #include "platform/profile.h"
 #include "recent/recent_files.h"
 
@@ -26,11 +27,12 @@ QByteArray keyFor(qsizetype slot)
     return QByteArrayLiteral("File ") + QByteArray::number(slot);
 }
 
-// A name the settings file holds so that the next load reads back exactly that name.
+// A name the settings file holds so that the next load reads back exactly that name. A name that
+// is not UTF-8 is kept as its own bytes.
 bool canStore(const QString &name)
 {
-    const QByteArray bytes = QFile::encodeName(name);
-    return ProfileCanHold(bytes) && QFile::decodeName(bytes) == name;
+    const QByteArray bytes = FileNameBytes(name);
+    return ProfileCanHold(bytes) && FileNameFromBytes(bytes) == name;
 }
 
 // A folder that exists and that this user may not add files to: read-only permissions, a
@@ -106,7 +108,7 @@ QStringList RecentStore::Load() const
     QStringList names;
     for (const QByteArray &value : ReadProfileStrings(source, Section, keys)) {
         if (!value.isEmpty())
-            names.append(QFile::decodeName(value));
+            names.append(FileNameFromBytes(value));
     }
     return names;
 }
@@ -120,8 +122,8 @@ void RecentStore::Store(const QStringList &names) const
     }
     QList<std::pair<QByteArray, QByteArray>> values;
     for (qsizetype slot = 1; slot <= MaxRecentFiles; ++slot) {
-        values.append({keyFor(slot),
-                       slot <= stored.size() ? QFile::encodeName(stored[slot - 1]) : QByteArray()});
+        values.append(
+            {keyFor(slot), slot <= stored.size() ? FileNameBytes(stored[slot - 1]) : QByteArray()});
     }
     if (!m_startingList.isEmpty())
         makeFolders(QFileInfo(m_path).path());

@@ -15,10 +15,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -172,6 +175,24 @@ private Q_SLOTS:
         QVERIFY(dialogs.errors().isEmpty());
     }
 
+    // Qt neither lists nor opens a file whose name is not UTF-8: its name typed the way it
+    // reads (in Latin-1, or as Qt shows it) says so instead of that no such file exists.
+    void aNameThatIsNotUtf8IsToldWhenTyped()
+    {
+        const FileNamedInBytes latin1(QFile::encodeName(dir->path()) + "/caf\xe9.txt", "x");
+        ScriptedDialogs dialogs;
+        for (const QString &typed :
+             {path(QStringLiteral("caf\u00e9.txt")), path(QStringLiteral("caf\ufffd.txt"))}) {
+            dialogs.chooseFile(typed);
+            Item(*frame, "Browse1")->trigger();
+        }
+        const QString told = QStringLiteral("Error: File \"%1\" cannot be opened: its name is not "
+                                            "valid UTF-8.")
+                                 .arg(path(QStringLiteral("caf\ufffd.txt")));
+        QCOMPARE(dialogs.messages(), (QStringList{told, told}));
+        QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
+    }
+
     void dialogsAddTxtAndKeepTheLastFilter()
     {
         ScriptedDialogs dialogs;
@@ -276,6 +297,88 @@ private Q_SLOTS:
         QCOMPARE(utf8->windowTitle(),
                  QStringLiteral("2:%1 Row: 1 Column: 6").arg(utf8->FileName()));
         QCOMPARE(utf8->Memo()->text(), QString::fromUtf8("caf\xc3\xa9!"));
+    }
+
+    // The engine writes each character of typed or pasted text that an 8-bit document cannot
+    // hold as a '?': such input is refused, while one of Latin-1 goes in as its byte.
+    void anEightBitDocumentTakesOnlyCharactersItHolds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("selected");    // characters selected at the end of the text
+        QTest::addColumn<QString>("refused"); // the character the notice names
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray text = "caf\xe9 ok";
+        const auto row = [&](const char *name, const char *how, const QString &input, int selected,
+                             const QString &refused, const QByteArray &saved) {
+            QTest::newRow(name) << QString::fromLatin1(how) << input << selected << refused
+                                << saved;
+        };
+        row("typed euro sign", "type", QStringLiteral("\u20ac"), 0, QStringLiteral("\u20ac"), text);
+        row("typed Hebrew letter over a selection", "type", QStringLiteral("\u05e9"), 2,
+            QStringLiteral("\u05e9"), text);
+        row("typed Latin-1 letter over a selection", "type", QStringLiteral("\u00e9"), 2, {},
+            "caf\xe9 \xe9");
+        row("pasted with a key", "paste key", QStringLiteral("a\u20acb"), 0,
+            QStringLiteral("\u20ac"), text);
+        row("pasted from the menu over a selection", "paste menu", QStringLiteral("\u00fc\u20ac"),
+            2, QStringLiteral("\u20ac"), text);
+        row("pasted Latin-1", "paste menu", QStringLiteral("\u00f1\u00fc"), 0, {},
+            text + "\xf1\xfc");
+        row("committed by an input method", "input method", QStringLiteral("x\U0001F600"), 0,
+            QStringLiteral("\U0001F600"), text);
+        row("Latin-1 committed by an input method", "input method", QStringLiteral("\u00e0"), 0, {},
+            text + "\xe0");
+        row("dropped", "drop", QStringLiteral("\u0416"), 0, QStringLiteral("\u0416"), text);
+        row("dropped Latin-1", "drop", QStringLiteral("\u00c6"), 0, {}, text + "\xc6");
+    }
+    void anEightBitDocumentTakesOnlyCharactersItHolds()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, input);
+        QFETCH(int, selected);
+        QFETCH(QString, refused);
+        QFETCH(QByteArray, saved);
+        ScriptedDialogs dialogs;
+        const QString name = fixture(QStringLiteral("latin1.txt"), "caf\xe9 ok");
+        TChildForm *child = browse(dialogs, name);
+        QsciScintilla *memo = child->Memo();
+        QVERIFY(!memo->isUtf8());
+        QTest::keyClick(memo, Qt::Key_End);
+        for (int i = 0; i < selected; ++i)
+            QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
+
+        if (how == QLatin1String("type")) {
+            TypeText(memo, input);
+        } else if (how.startsWith(QLatin1String("paste"))) {
+            QGuiApplication::clipboard()->setText(input);
+            if (how == QLatin1String("paste key"))
+                QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            else
+                Item(*frame, "Paste1")->trigger();
+        } else if (how == QLatin1String("input method")) {
+            QInputMethodEvent commit;
+            commit.setCommitString(input);
+            QCoreApplication::sendEvent(memo, &commit);
+        } else {
+            QMimeData data;
+            data.setText(input);
+            const QPoint at = memo->viewport()->rect().bottomRight() - QPoint(2, 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(memo->viewport(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(memo->viewport(), &drop);
+        }
+        QCoreApplication::processEvents();
+
+        const QString notice = QStringLiteral("Cannot add \"%1\": this document is 8-bit text "
+                                              "(Latin-1), which has no such character.");
+        QStringList told{Opened};
+        if (!refused.isEmpty())
+            told.append(notice.arg(refused));
+        QCOMPARE(dialogs.messages(), told);
+        Item<QToolButton>(*frame, "SpeedButton2")->click();
+        QCOMPARE(ReadBytes(name), saved);
     }
 
     void loadedTextIsNotUndone()

@@ -8,11 +8,13 @@
 #include "platform/platform_error.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
+#include "tests/support/inotify_watches.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/real_modal.h"
 #include "tests/support/test_main.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +26,30 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+namespace {
+
+// The names a shown file dialog lists in its folder, sorted and joined with commas.
+QString listedNames(QWidget *dialog)
+{
+    auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+    QStringList names;
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+        names.append(list->model()->index(row, 0, root).data().toString());
+    names.sort();
+    return names.join(QLatin1Char(','));
+}
+
+// A row for each of the two file dialogs, with the column "save".
+void openAndSaveDialogRows()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+}
+
+} // namespace
 
 class TestPlatformBoxes : public QObject {
     Q_OBJECT
@@ -228,12 +254,7 @@ private Q_SLOTS:
         QCOMPARE(child->FileName(), target + QStringLiteral(".txt"));
     }
 
-    void wildcardNamesFilterTheListAndKeepTheDialogOpen_data()
-    {
-        QTest::addColumn<bool>("save");
-        QTest::newRow("open") << false;
-        QTest::newRow("save") << true;
-    }
+    void wildcardNamesFilterTheListAndKeepTheDialogOpen_data() { openAndSaveDialogRows(); }
     void wildcardNamesFilterTheListAndKeepTheDialogOpen()
     {
         QFETCH(bool, save);
@@ -257,15 +278,7 @@ private Q_SLOTS:
         WhenModalsShown(
             {[&](QWidget *modal) {
                  auto *nameBox = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                 auto *list = modal->findChild<QListView *>(QStringLiteral("listView"));
-                 const auto listed = [list] {
-                     QStringList names;
-                     const QModelIndex root = list->rootIndex();
-                     for (int row = 0; row < list->model()->rowCount(root); ++row)
-                         names.append(list->model()->index(row, 0, root).data().toString());
-                     names.sort();
-                     return names.join(QLatin1Char(','));
-                 };
+                 const auto listed = [modal] { return listedNames(modal); };
                  const auto enter = [&](const QString &expected) {
                      QTest::keyClick(nameBox, Qt::Key_Return);
                      (void)QTest::qWaitFor([&] { return listed() == expected; }, 5000);
@@ -297,6 +310,88 @@ private Q_SLOTS:
         QCOMPARE(child->FileName(), odd);
         QCOMPARE(ReadBytes(odd), save ? QByteArray("saved") : QByteArray("odd"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("*.txt"))));
+    }
+
+    void closedFileDialogsWatchNoFolder_data() { openAndSaveDialogRows(); }
+    void closedFileDialogsWatchNoFolder()
+    {
+        QFETCH(bool, save);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("a/b"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString chosen = folder + QStringLiteral("/chosen.txt");
+        QVERIFY(WriteBytes(chosen, "chosen"));
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Item<QFileDialog>(frame, save ? "SaveDialog1" : "OpenDialog1")->setDirectory(folder);
+
+        int watchedWhileShown = 0;
+        WhenModalsShown({[&](QWidget *modal) {
+                             auto *nameBox =
+                                 modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                             // A typed path has the dialog list each folder on its way.
+                             QTest::keyClicks(nameBox, dir.path() + QStringLiteral("/a/"));
+                             (void)QTest::qWaitFor([] { return InotifyWatches() > 1; }, 2000);
+                             watchedWhileShown = InotifyWatches();
+                             nameBox->clear();
+                             QTest::keyClicks(nameBox, chosen);
+                             QTest::keyClick(nameBox, Qt::Key_Return);
+                         },
+                         [](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); }});
+        if (save) {
+            Item(frame, "New1")->trigger();
+            Item<QToolButton>(frame, "SpeedButton2")->click();
+        } else {
+            Item<QToolButton>(frame, "SpeedButton1")->click();
+        }
+
+        QCOMPARE(frame.ActiveMDIChild()->FileName(), chosen);
+        // Shown, it watches its folders and keeps its list current; closed, it watches none.
+        QVERIFY(watchedWhileShown > 0);
+        QCOMPARE(InotifyWatches(), 0);
+    }
+
+    void reopenedFileDialogListsItsFolderAsItIsNow()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("a.txt")), "a"));
+        TMainForm2 frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto *dialog = Item<QFileDialog>(frame, "OpenDialog1");
+        dialog->setDirectory(dir.path());
+        const QString allFiles = QStringLiteral("All Files (*)");
+
+        QStringList seen;
+        const auto waitForList = [&](QWidget *modal, const QString &expected) {
+            (void)QTest::qWaitFor([&] { return listedNames(modal) == expected; }, 5000);
+            seen.append(listedNames(modal));
+        };
+        WhenModalShown([&](QWidget *modal) {
+            waitForList(modal, QStringLiteral("a.txt"));
+            dialog->selectNameFilter(allFiles);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        Item<QToolButton>(frame, "SpeedButton1")->click();
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("b.log")), "b"));
+        WhenModalShown([&](QWidget *modal) {
+            // Made while the dialog was hidden, and while it is shown.
+            waitForList(modal, QStringLiteral("a.txt,b.log"));
+            QVERIFY(WriteBytes(dir.filePath(QStringLiteral("c.txt")), "c"));
+            waitForList(modal, QStringLiteral("a.txt,b.log,c.txt"));
+            seen.append(dialog->selectedNameFilter());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        Item<QToolButton>(frame, "SpeedButton1")->click();
+
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("a.txt"), QStringLiteral("a.txt,b.log"),
+                              QStringLiteral("a.txt,b.log,c.txt"), QStringLiteral("All Files")}));
+        QCOMPARE(QDir(dialog->directory()), QDir(dir.path()));
+        QCOMPARE(InotifyWatches(), 0);
     }
 };
 

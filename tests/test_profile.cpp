@@ -3,6 +3,7 @@
 #include "platform/platform_error.h"
 #include "platform/profile.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/utf16.h"
 #include "tests/support/watchdog.h"
 
 #include <QDir>
@@ -370,6 +371,68 @@ private Q_SLOTS:
             WriteBytes(m_path, before);
         WriteProfileString(m_path, RecentFiles, key, value);
         QCOMPARE(ReadBytes(m_path), after);
+    }
+
+    // --- Files in UTF-16 ---
+
+    void unicodeFilesAreReadAndWrittenInUtf16_data()
+    {
+        QTest::addColumn<bool>("littleEndian");
+        QTest::newRow("little-endian") << true;
+        QTest::newRow("big-endian") << false;
+    }
+    void unicodeFilesAreReadAndWrittenInUtf16()
+    {
+        QFETCH(bool, littleEndian);
+        const QString name = QStringLiteral("C:\\caf\u00e9\\\U0001F600.txt");
+        const QString other = QStringLiteral("[Other]\r\nk=\u00fc\r\n");
+        WriteBytes(m_path, Utf16(QStringLiteral("; Einstellungen\r\n[Recent Files]\r\nFile 1=") +
+                                     name + QStringLiteral("\r\nFile 2=b\r\n") + other,
+                                 littleEndian));
+        QCOMPARE(ReadProfileString(m_path, RecentFiles, QByteArrayLiteral("File 1")),
+                 name.toUtf8());
+        QCOMPARE(ReadProfileStrings(m_path, RecentFiles, {"File 2", "File 3"}),
+                 (QByteArrayList{"b", ""}));
+
+        WriteProfileStrings(m_path, RecentFiles,
+                            {{"File 2", QStringLiteral("\u0416.txt").toUtf8()}, {"File 3", "c"}});
+        WriteProfileString(m_path, QByteArrayLiteral("Window"), QByteArrayLiteral("Left"),
+                           QByteArrayLiteral("10"));
+        QCOMPARE(ReadBytes(m_path),
+                 Utf16(QStringLiteral("; Einstellungen\r\n[Recent Files]\r\nFile 1=") + name +
+                           QStringLiteral("\r\nFile 2=\u0416.txt\r\nFile 3=c\r\n") + other +
+                           QStringLiteral("[Window]\r\nLeft=10\r\n"),
+                       littleEndian));
+    }
+
+    void unicodeFileKeepsUnitsThatAreNoCharacters()
+    {
+        const QString other = QStringLiteral("[Other]\r\nk=") + QChar(0xD800) +
+                              QStringLiteral("x") + QChar(0xDC00) + QStringLiteral("\r\n");
+        // The last, odd byte is half a unit: no text.
+        WriteBytes(m_path, Utf16(other, true) + 'z');
+        WriteProfileString(m_path, RecentFiles, QByteArrayLiteral("File 1"),
+                           QByteArrayLiteral("a"));
+        QCOMPARE(ReadBytes(m_path),
+                 Utf16(other + QStringLiteral("[Recent Files]\r\nFile 1=a\r\n"), true));
+    }
+
+    void valueUtf16CannotHoldTurnsTheFileIntoUtf8_data()
+    {
+        QTest::addColumn<QString>("mark"); // a byte order mark in the text itself, or none
+        QTest::newRow("text without a mark") << QString();
+        QTest::newRow("text that starts with a mark") << QStringLiteral("\ufeff");
+    }
+    void valueUtf16CannotHoldTurnsTheFileIntoUtf8()
+    {
+        QFETCH(QString, mark);
+        WriteBytes(m_path, Utf16(mark + QStringLiteral("[Recent Files]\r\nFile 1=\u00e9\r\n")));
+        WriteProfileString(m_path, RecentFiles, QByteArrayLiteral("File 2"),
+                           QByteArrayLiteral("caf\xE9.txt"));
+        QCOMPARE(ReadBytes(m_path), QByteArrayLiteral("\xEF\xBB\xBF[Recent Files]\r\n"
+                                                      "File 1=\xC3\xA9\r\nFile 2=caf\xE9.txt\r\n"));
+        QCOMPARE(ReadProfileStrings(m_path, RecentFiles, {"File 1", "File 2"}),
+                 (QByteArrayList{"\xC3\xA9", "caf\xE9.txt"}));
     }
 
     void writesTheRecentFilesList()

@@ -3,11 +3,13 @@
 
 #include "frame/main2.h"
 #include "platform/executable_path.h"
+#include "platform/file_name_bytes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
+#include "tests/support/utf16.h"
 #include "tests/support/watchdog.h"
 
 #include <QDir>
@@ -219,6 +221,89 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(ini), settings({a.toUtf8()})); // untouched until exit
         QVERIFY(frame.close());
         QCOMPARE(ReadBytes(ini), settings({}));
+    }
+
+    void unicodeSettingsFileLoadsAndStaysUnicode()
+    {
+        const QString a = file(QStringLiteral("\u00e9t\u00e9.txt"));
+        const QString b = file(QStringLiteral("b.txt"));
+        const QString c = file(QStringLiteral("\u0416.txt"));
+        const auto unicodeSettings = [](const QStringList &names) {
+            QString text = QStringLiteral("; \u00fcbrig\r\n[Recent Files]\r\n");
+            for (int slot = 1; slot <= 8; ++slot)
+                text += QStringLiteral("File %1=%2\r\n").arg(slot).arg(names.value(slot - 1));
+            return Utf16(text);
+        };
+        QVERIFY(WriteBytes(ini, unicodeSettings({a, b})));
+        {
+            TMainForm2 frame;
+            frame.show();
+            QCOMPARE(Recent(frame).recentFiles(), (QStringList{a, b}));
+            Recent(frame).Manage_Recent_Files_List(c);
+            QVERIFY(frame.close());
+        }
+        QCOMPARE(ReadBytes(ini), unicodeSettings({c, a, b}));
+    }
+
+    // Qt can neither open nor save a file whose name is not UTF-8; its entry stays, says so when
+    // chosen, and is stored as the bytes it was.
+    void entryWhoseNameIsNotUtf8StaysAndIsToldWhenChosen()
+    {
+        const QByteArray onDisk = QFile::encodeName(dir->path()) + "/caf\xe9.txt";
+        const FileNamedInBytes latin1(onDisk, "old");
+        const QString b = file(QStringLiteral("b.txt"));
+        QVERIFY(WriteBytes(ini, settings({onDisk, b.toUtf8()})));
+        const QString shown = dir->filePath(QStringLiteral("caf\ufffd.txt"));
+        ScriptedDialogs dialogs;
+        {
+            TMainForm2 frame;
+            frame.show();
+            const QStringList listed = Recent(frame).recentFiles();
+            QCOMPARE(listed.size(), 2);
+            QCOMPARE(listed[1], b);
+            QAction *openEntry = Item<QMenu>(frame, "Open1")->actions().value(1);
+            QCOMPARE(openEntry->text(), QStringLiteral("&1 ") + shown);
+            openEntry->trigger();
+            Item(frame, "New1")->trigger();
+            Item<QMenu>(frame, "Save1")->actions().value(1)->trigger();
+            QCOMPARE(Recent(frame).recentFiles(), listed);
+            QVERIFY(frame.close());
+        }
+        QCOMPARE(latin1.bytes(), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(shown)); // no second file beside it
+        const QString told = QStringLiteral("Error: File \"%1\" cannot be %2: its name is not "
+                                            "valid UTF-8.");
+        QCOMPARE(dialogs.messages(), (QStringList{told.arg(shown, QStringLiteral("opened")),
+                                                  told.arg(shown, QStringLiteral("saved"))}));
+        QCOMPARE(ReadBytes(ini), settings({onDisk, b.toUtf8()}));
+    }
+
+    // Each byte that is not part of a character is kept, and shown as U+FFFD.
+    void namesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char *name, const QByteArray &bytes, const QString &shown) {
+            QTest::newRow(name) << bytes << shown;
+        };
+        row("UTF-8", "/d/caf\xc3\xa9 \xe2\x82\xac\xf0\x9f\x98\x80",
+            QStringLiteral("/d/caf\u00e9 \u20ac\U0001F600"));
+        row("Latin-1", "/d/caf\xe9.txt", QStringLiteral("/d/caf\ufffd.txt"));
+        row("a character cut short", "/d/\xf0\x9f\x98.txt",
+            QStringLiteral("/d/\ufffd\ufffd\ufffd.txt"));
+        row("an encoded surrogate", "/d/\xed\xb3\xa9", QStringLiteral("/d/\ufffd\ufffd\ufffd"));
+        row("an overlong slash", "/d/\xc0\xaf", QStringLiteral("/d/\ufffd\ufffd"));
+        row("UTF-8 between other bytes", "\xff\xc3\xa9\x80\xe2\x82\xac\xfe",
+            QStringLiteral("\ufffd\u00e9\ufffd\u20ac\ufffd"));
+    }
+    void namesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const QString name = FileNameFromBytes(bytes);
+        QCOMPARE(FileNameBytes(name), bytes);
+        QCOMPARE(ShownFileName(name), shown);
+        QCOMPARE(NameIsNotUtf8(name), shown.contains(QChar::ReplacementCharacter));
     }
 
     void namesTheFileCannotHoldAreLeftOut()

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 // Small file helpers for tests.
@@ -54,3 +55,33 @@ inline bool HardLink(const QString &file, const QString &secondName)
     return ::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()) ==
            0;
 }
+
+// A file whose name is not UTF-8, made from the name's bytes (Qt cannot make it) and removed
+// again with this object (QTemporaryDir cannot remove it either).
+class FileNamedInBytes {
+public:
+    FileNamedInBytes(const QByteArray &name, const QByteArray &bytes)
+        : m_name(name)
+    {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            qFatal("cannot write the fixture %s", name.constData());
+        ::close(fd);
+    }
+    ~FileNamedInBytes() { ::unlink(m_name.constData()); }
+    FileNamedInBytes(const FileNamedInBytes &) = delete;
+    FileNamedInBytes &operator=(const FileNamedInBytes &) = delete;
+
+    // The file's bytes as they are now.
+    QByteArray bytes() const
+    {
+        QFile file;
+        const int fd = ::open(m_name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return QByteArrayLiteral("<unreadable>");
+        return file.readAll();
+    }
+
+private:
+    QByteArray m_name;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QString>
+
+// A document's editor: the engine's editor, which also tells what text typing, an input method,
+// a paste or a drop brings while the engine inserts it. The engine turns that text into the
+// document's bytes, and in an 8-bit document each character past Latin-1 into a '?'.
+class TMemo : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget *parent = nullptr);
+
+    // The text of the input being handled, while the engine inserts it; empty at other times.
+    const QString &ArrivingText() const { return m_arriving; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+
+private:
+    // Sets the arriving text while it lives.
+    class Arriving;
+
+    mutable QString m_arriving;
+    mutable bool m_forgetDue = false;
+};
