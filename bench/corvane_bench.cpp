@@ -20,13 +20,17 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,6 +181,63 @@ struct Frame {
     TMainForm2 window;
 };
 
+// Ctrl+End (or Ctrl+Home, from the end) typed and the window painted, in milliseconds.
+double ctrlEndOrHome(QsciScintilla &memo, bool home)
+{
+    const auto press = [&memo](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&memo, &down);
+        QCoreApplication::sendEvent(&memo, &up);
+        paintNow(memo.window());
+    };
+    if (home)
+        press(Qt::Key_End);
+    return millisecondsOf([&] { press(home ? Qt::Key_Home : Qt::Key_End); });
+}
+
+// The view scrolled 600 pixels to the right from the middle of the text and repainted: the
+// median of five, in milliseconds.
+double sidewaysRepaint(QsciScintilla &memo)
+{
+    const long middle = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
+    memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+    paintNow(memo.window());
+    std::vector<double> samples;
+    for (int i = 0; i < 5; ++i) {
+        const long x = memo.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+        samples.push_back(millisecondsOf([&] {
+            memo.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET,
+                               static_cast<unsigned long>(x + 600));
+            memo.viewport()->repaint();
+        }));
+    }
+    return medianOf(samples);
+}
+
+// The processor time the program takes while nothing happens, the caret blinking in a window
+// that has the focus: milliseconds a second, over three seconds.
+double idleProcessorTime(QsciScintilla &memo)
+{
+    memo.window()->activateWindow();
+    memo.setFocus();
+    const auto used = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    };
+    const auto settle = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    settle(500);
+    const double before = used();
+    settle(3000);
+    return (used() - before) / 3;
+}
+
 // The program's own open, from the name to a painted window whose caption shows.
 TChildForm *openInFrame(TMainForm2 &frame, const QString &path)
 {
@@ -304,6 +365,12 @@ double sample(const QString &kind, const QString &path)
         return double(peakRssKb());
     if (kind.startsWith(QLatin1String("key-")))
         return KeystrokeMilliseconds(*child->Memo(), kind.mid(4));
+    if (kind == QLatin1String("ctrl-end") || kind == QLatin1String("ctrl-home"))
+        return ctrlEndOrHome(*child->Memo(), kind == QLatin1String("ctrl-home"));
+    if (kind == QLatin1String("scroll-repaint"))
+        return sidewaysRepaint(*child->Memo());
+    if (kind == QLatin1String("idle"))
+        return idleProcessorTime(*child->Memo());
     const QString saved = path + QStringLiteral(".saved");
     const auto removeSaved = qScopeGuard([&] { QFile::remove(saved); });
     if (kind == QLatin1String("save"))
@@ -415,6 +482,12 @@ void screenReaderRows(const QTemporaryDir &folder, const QString &only)
         if (!name.contains(only))
             continue;
         const QString path = writeFile(folder, name, text);
+        const double rssAlone = median(QStringLiteral("rss"), path, 1, QString(), {session});
+        const double rssListened = median(QStringLiteral("rss"), path, 1, QString(),
+                                          {session, QStringLiteral("--listening")});
+        std::printf("%-30s peak RSS %.0f MB (%.2fx the file) alone, %.0f MB (%.2fx) listened\n",
+                    qPrintable(name), rssAlone / 1024.0, rssAlone * 1024.0 / double(text.size()),
+                    rssListened / 1024.0, rssListened * 1024.0 / double(text.size()));
         for (const QString &where :
              {QStringLiteral("start"), QStringLiteral("middle"), QStringLiteral("end")}) {
             const QString kind = QStringLiteral("key-") + where;
@@ -505,8 +578,8 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
         const QString path = writeFile(folder, name, QByteArray(200 * MB, byte));
         const double open = median(QStringLiteral("open"), path, 1);
         const double rssKb = median(QStringLiteral("rss"), path, 1);
-        std::printf("%s: open %.0f ms, peak RSS %.0f MB (%.2fx the file)\n", qPrintable(name),
-                    open, rssKb / 1024.0, rssKb * 1024.0 / double(200 * MB));
+        std::printf("%s: open %.0f ms, peak RSS %.0f MB (%.2fx the file)\n", qPrintable(name), open,
+                    rssKb / 1024.0, rssKb * 1024.0 / double(200 * MB));
         QFile::remove(path);
     }
 
@@ -533,6 +606,116 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
                 open, qPrintable(times(open, open100)), rssKb / 1024.0,
                 rssKb * 1024.0 / double(10 * hundred.size()));
     QFile::remove(path);
+}
+
+// One line of `size` bytes of base64: no space, no character to cut at.
+QByteArray base64Line(qint64 size)
+{
+    QRandomGenerator random(11);
+    QByteArray raw(size * 3 / 4 + 3, Qt::Uninitialized);
+    for (char &c : raw)
+        c = char(random.bounded(256));
+    return raw.toBase64().left(size);
+}
+
+QByteArray hebrewLine(qint64 size)
+{
+    return lineOfWords(
+        size, QStringLiteral("שלום עולם עורך קובץ שורה עמודה חלון שמירה").split(QLatin1Char(' ')),
+        " ");
+}
+
+QByteArray arabicLine(qint64 size)
+{
+    return lineOfWords(
+        size, QStringLiteral("مرحبا بالعالم محرر ملف سطر عمود نافذة حفظ").split(QLatin1Char(' ')),
+        " ");
+}
+
+// Corvane on lines of 1, 50 and 200 MB: its open, a keystroke at the start, middle and end,
+// Ctrl+End and Ctrl+Home, and the peak memory of the open.
+void anyLengthTable(const QTemporaryDir &folder, bool quick, const QString &only)
+{
+    std::printf("\n%-26s %8s %8s %8s %8s %9s %9s %9s\n", "line of any length", "open", "start",
+                "middle", "end", "Ctrl+End", "Ctrl+Home", "peak RSS");
+    QList<LongLine> kinds = longLineKinds();
+    kinds.removeIf([](const LongLine &kind) {
+        return kind.name == QLatin1String("Greek+Latin") ||
+               kind.name == QLatin1String("Devanagari");
+    });
+    const QList<qint64> sizes =
+        quick ? QList<qint64>{1 * MB, 50 * MB} : QList<qint64>{1 * MB, 50 * MB, 200 * MB};
+    for (const LongLine &kind : kinds) {
+        for (qint64 size : sizes) {
+            const QString name = QStringLiteral("%1 MB %2 line").arg(size / MB).arg(kind.name);
+            if (!name.contains(only))
+                continue;
+            const QString path = writeFile(folder, name, kind.make(size));
+            const int n = size >= 200 * MB ? 1 : 3;
+            const double rssKb = median(QStringLiteral("rss"), path, 1);
+            std::printf("%-26s %8s %8s %8s %8s %9s %9s %5.0f MB %.2fx\n", qPrintable(name),
+                        qPrintable(ms(median(QStringLiteral("open"), path, n))),
+                        qPrintable(ms(median(QStringLiteral("key-start"), path, n))),
+                        qPrintable(ms(median(QStringLiteral("key-middle"), path, n))),
+                        qPrintable(ms(median(QStringLiteral("key-end"), path, n))),
+                        qPrintable(ms(median(QStringLiteral("ctrl-end"), path, n))),
+                        qPrintable(ms(median(QStringLiteral("ctrl-home"), path, n))),
+                        rssKb / 1024.0, rssKb * 1024.0 / double(size));
+            std::fflush(stdout);
+            QFile::remove(path);
+        }
+    }
+}
+
+// What a long line used to cost that it no longer should: a repaint after scrolling sideways, a
+// keystroke in right-to-left text and in text with nowhere to cut it, and the processor an
+// idle window takes.
+void lineCostRows(const QTemporaryDir &folder, const QString &only)
+{
+    const auto row = [&](const QString &name, const QByteArray &text, const QString &kind, int n) {
+        if (!name.contains(only))
+            return -1.0;
+        const QString path = writeFile(folder, name, text);
+        const double value = median(kind, path, n);
+        QFile::remove(path);
+        return value;
+    };
+    const QByteArray words100 = ordinaryText(100 * MB, " ");
+    const double sideways =
+        row(QStringLiteral("100 MB ASCII line"), words100, QStringLiteral("scroll-repaint"), 3);
+    std::printf("\n100 MB ASCII line, a repaint after scrolling sideways: %s ms\n",
+                qPrintable(ms(sideways)));
+    const double latin =
+        row(QStringLiteral("1 MB ASCII line"), ordinaryText(MB, " "), QStringLiteral("key-end"), 3);
+    for (const auto &[name, text] :
+         {std::pair{QStringLiteral("1 MB Hebrew line"), hebrewLine(MB)},
+          std::pair{QStringLiteral("1 MB Arabic line"), arabicLine(MB)}}) {
+        const double key = row(name, text, QStringLiteral("key-end"), 3);
+        std::printf("%s, a keystroke at the end: %s ms (%s the ASCII line's %s ms)\n",
+                    qPrintable(name), qPrintable(ms(key)), qPrintable(times(key, latin)),
+                    qPrintable(ms(latin)));
+    }
+    const double base64 =
+        row(QStringLiteral("5 MB base64 line"), base64Line(5 * MB), QStringLiteral("key-end"), 3);
+    const double words5 = row(QStringLiteral("5 MB line of words"), ordinaryText(5 * MB, " "),
+                              QStringLiteral("key-end"), 3);
+    std::printf("5 MB base64 line, a keystroke at the end: %s ms; 5 MB line of words: %s ms\n",
+                qPrintable(ms(base64)), qPrintable(ms(words5)));
+    std::printf("idle, processor ms a second:");
+    const QList<std::pair<QString, QByteArray>> idle{
+        {QStringLiteral("5 MB base64 line"), base64Line(5 * MB)},
+        {QStringLiteral("50 MB letter line"), QByteArray(50 * MB, 'x')},
+        {QStringLiteral("1 MB Hebrew line"), hebrewLine(MB)},
+        {QStringLiteral("1 MB Arabic line"), arabicLine(MB)},
+        {QStringLiteral("200 MB letter line"), QByteArray(200 * MB, 'x')},
+    };
+    for (const auto &[name, text] : idle)
+        std::printf(" %s %s;", qPrintable(name),
+                    qPrintable(ms(row(name, text, QStringLiteral("idle"), 1))));
+    const double answer = row(QStringLiteral("200 MB letter line"), QByteArray(200 * MB, 'x'),
+                              QStringLiteral("ctrl-end"), 1);
+    std::printf("\n200 MB letter line, Ctrl+End answered after the open in %s ms\n",
+                qPrintable(ms(answer)));
 }
 
 } // namespace
@@ -574,10 +757,9 @@ int main(int argc, char *argv[])
     cases.push_back({QStringLiteral("5 MB one line"), ordinaryText(5 * MB, " "), 3});
 
     QTemporaryDir folder;
-    std::printf(
-        "Corvane benchmark: medians of fresh-process samples, milliseconds unless marked\n"
-        "Engine: %s\n\n",
-        CORVANE_ENGINE_DESCRIPTION);
+    std::printf("Corvane benchmark: medians of fresh-process samples, milliseconds unless marked\n"
+                "Engine: %s\n\n",
+                CORVANE_ENGINE_DESCRIPTION);
     std::printf("%-14s %7s %8s %8s %9s %8s %6s %6s %6s %7s %7s %6s %7s %6s %10s %14s\n", "file",
                 "read", "engine", "loader", "PlainText", "open", "/eng", "/load", "/plain", "save",
                 "floor", "/floor", "synced", "/sync", "caption", "peak RSS");
@@ -618,6 +800,8 @@ int main(int argc, char *argv[])
     }
 
     longLinesAndLargeFiles(folder, quick, only, gigabyte);
+    anyLengthTable(folder, quick, only);
+    lineCostRows(folder, only);
 
     // A large settings file: other sections, with the recent-files list at its end, or blank lines
     // before the list.

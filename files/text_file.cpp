@@ -249,6 +249,7 @@ LoadedText::LoadedText(LoadedText &&other) noexcept
     , m_utf8(other.m_utf8)
     , m_work(other.m_work)
     , m_paintWork(other.m_paintWork)
+    , m_longestLine(other.m_longestLine)
 {
 }
 
@@ -258,6 +259,7 @@ LoadedText &LoadedText::operator=(LoadedText &&other) noexcept
     m_utf8 = other.m_utf8;
     m_work = other.m_work;
     m_paintWork = other.m_paintWork;
+    m_longestLine = other.m_longestLine;
     return *this;
 }
 
@@ -311,6 +313,7 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     }
     loaded.m_paintWork = reading.paintWork();
     loaded.m_work = reading.work();
+    loaded.m_longestLine = counted.lineBreaks.longestLine();
     return loaded;
 }
 
@@ -326,6 +329,12 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
     memo.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     memo.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     memo.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+    // The engine keeps a long line's characters counted a block at a time from its first long
+    // count on: counted now, as the file opens, the caret's first move to the end of the line
+    // (its column, the caption's) counts nothing more.
+    if (text.m_longestLine > WholeLayoutLength)
+        memo.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL,
+                           memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }
 
 bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkProgress &progress)

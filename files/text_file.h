@@ -41,6 +41,7 @@ private:
     bool m_utf8 = true;
     qint64 m_work = 0;
     qint64 m_paintWork = 0;
+    qint64 m_longestLine = 0;
 };
 
 // Reads the whole file into a new editor document: lone CR and lone LF become CR LF, every
