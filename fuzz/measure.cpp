@@ -1,7 +1,9 @@
 // Measures arbitrary bytes as one run of a UTF-8 line, as the editor engine's Qt layer does.
 // Property: every byte's position equals, to the bit, what one QTextLayout of the run gives
 // (the engine's arithmetic for characters measured alone must add up exactly as QTextLayout
-// adds advances). The input's first byte picks the resolution, 96 or 192 dpi.
+// adds advances). A run holding right-to-left text is drawn reversed in place, so its positions
+// only have to grow and end where Qt's run ends. The input's first byte picks the resolution,
+// 96 or 192 dpi.
 
 #include "documents/plain_editor.h"
 #include "platform/application.h"
@@ -53,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     Measuring &measuring = (data[0] & 1) ? *at192 : *at96;
     const QByteArray run(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    if (measuring.engine->Positions(run) !=
-        LayoutPositions(run, measuring.engine->Font(), &measuring.device))
+    const QList<double> measured = measuring.engine->Positions(run);
+    if (HoldsRightToLeft(QString::fromUtf8(run))) {
+        if (!RightToLeftFault(run, measuring.engine->Font(), &measuring.device, measured).isEmpty())
+            std::abort();
+    } else if (measured != LayoutPositions(run, measuring.engine->Font(), &measuring.device)) {
         std::abort();
+    }
     return 0;
 }
