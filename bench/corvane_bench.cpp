@@ -19,8 +19,8 @@
 #include <QAccessible>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -224,8 +224,8 @@ double idleProcessorTime(QsciScintilla &memo)
     const auto used = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     };
     const auto settle = [](int ms) {
         QEventLoop loop;

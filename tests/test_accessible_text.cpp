@@ -44,11 +44,11 @@ private Q_SLOTS:
         QVERIFY(face && face->textInterface());
         QAccessibleTextInterface *text = face->textInterface();
 
-        const QByteArray start = QStringLiteral("ascii line\r\nкириллица\r\n中文，字符\r\n"
+        const QByteArray first = QStringLiteral("ascii line\r\nкириллица\r\n中文，字符\r\n"
                                                 "e\u0301 \U0001F600 \U00020000\r\n")
                                      .toUtf8() +
                                  QByteArray("bad \x80\xc0\xaf\xed\xa0\x80 end\r\n\xe4\xb8");
-        memo.SendScintilla(QsciScintillaBase::SCI_SETTEXT, start.constData());
+        memo.SendScintilla(QsciScintillaBase::SCI_SETTEXT, first.constData());
         // Edits that add lines, join two, and change a line in place.
         const auto insert = [&](long at, const QByteArray &bytes) {
             send(memo, QsciScintillaBase::SCI_INSERTTEXT, at,

@@ -74,10 +74,7 @@ class TestLongLines : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        line = wordsLine(50 << 20);
-    }
+    void initTestCase() { line = wordsLine(50 << 20); }
 
     void init()
     {
@@ -116,15 +113,18 @@ private Q_SLOTS:
         const long x = send(*memo, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position);
         const long y = send(*memo, QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position);
         QVERIFY2(x > 0 && x < view->width(), qPrintable(QString::number(x)));
-        const long before = send(*memo, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position - 10);
-        QVERIFY2(std::abs((x - before) - tenCharacters) <= 1,
-                 qPrintable(QStringLiteral("%1 wide, %2 at the start").arg(x - before).arg(tenCharacters)));
-        const double advance = tenCharacters / 10.0;
+        const long before =
+            send(*memo, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position - 10);
+        QVERIFY2(
+            std::abs((x - before) - tenCharacters) <= 1,
+            qPrintable(
+                QStringLiteral("%1 wide, %2 at the start").arg(x - before).arg(tenCharacters)));
+        const double advance = double(tenCharacters) / 10.0;
 
         // The mouse: the caret's place and the character just before it.
         QCOMPARE(send(*memo, QsciScintillaBase::SCI_POSITIONFROMPOINT, x, y + 2), position);
         QCOMPARE(send(*memo, QsciScintillaBase::SCI_CHARPOSITIONFROMPOINT,
-                      static_cast<unsigned long>(x - advance / 2), y + 2),
+                      static_cast<unsigned long>(double(x) - advance / 2), y + 2),
                  position - 1);
 
         // The selection of the ten characters before it, drawn there and nowhere else.
@@ -143,13 +143,15 @@ private Q_SLOTS:
     {
         const long middle = long(line.size() / 2);
         const long end = long(line.size());
-        const QList<long> samples{middle - 900, middle - 17, middle, middle + 1, middle + 2000, end};
+        const QList<long> samples{middle - 900, middle - 17,   middle,
+                                  middle + 1,   middle + 2000, end};
         goTo(middle - 900);
         const QByteArray before = digest(*memo);
         const QList<long> placed = caretsFrom(*memo, samples);
 
         const QByteArray typed = "typed\tin the middle ";
-        send(*memo, QsciScintillaBase::SCI_INSERTTEXT, middle, reinterpret_cast<long>(typed.constData()));
+        send(*memo, QsciScintillaBase::SCI_INSERTTEXT, middle,
+             reinterpret_cast<long>(typed.constData()));
         const QByteArray after = digest(*memo);
         const QList<long> edited = caretsFrom(*memo, samples);
         QCOMPARE(edited.mid(0, 3), placed.mid(0, 3));

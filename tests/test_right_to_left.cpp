@@ -51,7 +51,7 @@ class TestRightToLeft : public QObject {
     Q_OBJECT
 
     QsciScintilla *memo = nullptr;
-    long origin = 0; // where the text starts
+    double origin = 0; // where the text starts
 
     void show(const QString &text)
     {
@@ -59,7 +59,10 @@ class TestRightToLeft : public QObject {
         memo->repaint();
     }
 
-    long xOf(long position) { return send(*memo, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position); }
+    double xOf(long position)
+    {
+        return double(send(*memo, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));
+    }
     int lineHeight() { return int(send(*memo, QsciScintillaBase::SCI_TEXTHEIGHT, 0)); }
     QImage shown() { return memo->viewport()->grab().toImage(); }
 
@@ -97,7 +100,7 @@ private Q_SLOTS:
         show(text);
         const QtLine qt(text, memo->font());
         const double width = qt.line.naturalTextWidth();
-        const long measured = send(*memo, QsciScintillaBase::SCI_GETSCROLLWIDTH);
+        const double measured = double(send(*memo, QsciScintillaBase::SCI_GETSCROLLWIDTH));
         QVERIFY2(std::abs(measured - width) <= 1,
                  qPrintable(QStringLiteral("%1 wide, Qt %2").arg(measured).arg(width)));
         const long end = send(*memo, QsciScintillaBase::SCI_GETLENGTH);
@@ -139,7 +142,10 @@ private Q_SLOTS:
         for (int i = 0; i <= text.size(); ++i) {
             const long at = long(text.left(i).toUtf8().size());
             QVERIFY2(std::abs(xOf(at) - origin - qt.line.cursorToX(i)) <= 1,
-                     qPrintable(QStringLiteral("caret %1 at %2, Qt %3").arg(i).arg(xOf(at) - origin).arg(qt.line.cursorToX(i))));
+                     qPrintable(QStringLiteral("caret %1 at %2, Qt %3")
+                                    .arg(i)
+                                    .arg(xOf(at) - origin)
+                                    .arg(qt.line.cursorToX(i))));
         }
 
         // ל and ו selected: drawn between ש on the right and ם on the left.
@@ -169,7 +175,8 @@ private Q_SLOTS:
         const QImage composed = shown();
         // Up to the caret, which stands after both.
         const int width = int(xOf(send(*memo, QsciScintillaBase::SCI_GETLENGTH))) - 1;
-        QCOMPARE(decomposed.copy(0, 0, width, lineHeight()), composed.copy(0, 0, width, lineHeight()));
+        QCOMPARE(decomposed.copy(0, 0, width, lineHeight()),
+                 composed.copy(0, 0, width, lineHeight()));
     }
 };
 

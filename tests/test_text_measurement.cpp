@@ -330,6 +330,37 @@ private Q_SLOTS:
             QCOMPARE(engine.Positions(run), LayoutPositions(run, engine.Font(), &device));
     }
 
+    // Right-to-left runs whose reversal changes more than the order: a joining script that is
+    // not Arabic, a neighbour drawn in another font once it stands in a run of its own, a
+    // directional mark of the run's own. Each grows along the line and ends where Qt draws it.
+    void rightToLeftRunsEndWhereQtDrawsThem_data()
+    {
+        QTest::addColumn<QByteArray>("run");
+        QTest::newRow("NKo, then a truncated character") << QByteArray("\xdf\xa4\xe2");
+        QTest::newRow("Hebrew punctuation, then a stray byte") << QByteArray("\xd7\x80\x80");
+        QTest::newRow("a pop of direction before Arabic") << QByteArray("\x8a\xe2\x80\xac"
+                                                                        "\xd8\xb9");
+        QTest::newRow("a mark on NUL, then Arabic") << QByteArray("\0\xcc\xa8"
+                                                                  "f\xd8\xb9",
+                                                                  6);
+    }
+
+    void rightToLeftRunsEndWhereQtDrawsThem()
+    {
+        QFETCH(QByteArray, run);
+        QVERIFY(HoldsRightToLeft(QString::fromUtf8(run)));
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        const QFont font = engineFont(memo);
+        for (int dpi : {96, 192}) {
+            QImage device = deviceAt(dpi);
+            EngineMeasure engine(font.family().toUtf8(), font.pointSizeF(), &device);
+            const QString fault =
+                RightToLeftFault(run, engine.Font(), &device, engine.Positions(run));
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(fault)));
+        }
+    }
+
     // Tab-separated lines laid out by the engine's view, on screens of two resolutions and with
     // tab stops 8 and 3 spaces apart: each word sits where QTextLayout puts it from the word's
     // start, and each tab ends at the next tab stop at least 2 pixels on, to the bit, at the

@@ -59,8 +59,9 @@ private:
 // Whether text holds a character written right to left, or an embedding that makes text so.
 inline bool HoldsRightToLeft(const QString &text)
 {
-    for (const QChar c : text) {
-        switch (c.direction()) {
+    // By code point: Adlam and the other right-to-left scripts past the first plane are pairs.
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
         case QChar::DirR:
         case QChar::DirAL:
         case QChar::DirRLE:
