@@ -32,14 +32,14 @@ constexpr qint64 EditingLines = 16 << 10;
 // What the engine's layout of a line takes a byte of it, when it lays the line out whole: the
 // bytes, their styles (which a text without styles leaves untouched, but counted all the same)
 // and their positions as 4-byte offsets, with an eighth more to grow into. A line longer than
-// 64 KB it lays out in part, keeping its widths and its characters' counts a block at a time:
-// under a thirty-second of a byte a byte.
+// 64 KB it lays out in part, keeping its widths (12 bytes a block of 256) and its characters'
+// counts a block at a time: under a sixteenth of a byte a byte.
 constexpr qint64 LayoutBytesPerByte = 7;
 constexpr qint64 WholeLayoutLength = 64 << 10;
 
 qint64 layoutBytes(qint64 longestLine)
 {
-    return std::min(longestLine, WholeLayoutLength) * LayoutBytesPerByte + longestLine / 32;
+    return std::min(longestLine, WholeLayoutLength) * LayoutBytesPerByte + longestLine / 16;
 }
 // What a line start in the engine's index takes.
 constexpr qint64 IndexBytesPerLine = 4;

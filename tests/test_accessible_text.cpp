@@ -28,6 +28,51 @@ QList<long> boundaries(QsciScintilla &memo)
     return positions;
 }
 
+// Each character's offsets as a screen reader asks for them, against a count of the characters
+// before it (a CR LF counts two), and the caret put at each offset: the first difference, or
+// nothing. Every character is counted; on a long text, only every `stride`th is asked for.
+QString offsetDifferences(QsciScintilla &memo, QAccessibleTextInterface *text, int stride = 1)
+{
+    const long length = send(memo, QsciScintillaBase::SCI_GETLENGTH);
+    const int all = int(send(memo, QsciScintillaBase::SCI_COUNTCHARACTERS, 0, length));
+    if (text->characterCount() != all)
+        return QStringLiteral("%1 characters, counted %2").arg(text->characterCount()).arg(all);
+    const QList<long> positions = boundaries(memo);
+    int counted = 0;
+    for (qsizetype i = 0; i + 1 < positions.size(); ++i) {
+        const int count = int(send(memo, QsciScintillaBase::SCI_COUNTCHARACTERS, 0, positions[i]));
+        const int next =
+            int(send(memo, QsciScintillaBase::SCI_COUNTCHARACTERS, 0, positions[i + 1]));
+        if (count != counted)
+            return QStringLiteral("the character at %1 is the engine's %2th, counted %3")
+                .arg(positions[i])
+                .arg(count)
+                .arg(counted);
+        counted += positions[i + 1] - positions[i] == 2 &&
+                           send(memo, QsciScintillaBase::SCI_GETCHARAT, positions[i]) == '\r'
+                       ? 2
+                       : 1;
+        if (i % stride != 0 && i + 2 < positions.size())
+            continue;
+        int from = -1, to = -1;
+        text->textAtOffset(count, QAccessible::CharBoundary, &from, &to);
+        if (from != count || to != next)
+            return QStringLiteral("the character at %1 is at offsets %2 to %3, counted %4 to %5")
+                .arg(positions[i])
+                .arg(from)
+                .arg(to)
+                .arg(count)
+                .arg(next);
+        text->setCursorPosition(count);
+        if (send(memo, QsciScintillaBase::SCI_GETCURRENTPOS) != positions[i])
+            return QStringLiteral("offset %1 puts the caret at %2, not %3")
+                .arg(count)
+                .arg(send(memo, QsciScintillaBase::SCI_GETCURRENTPOS))
+                .arg(positions[i]);
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestAccessibleText : public QObject {
@@ -54,42 +99,8 @@ private Q_SLOTS:
             send(memo, QsciScintillaBase::SCI_INSERTTEXT, at,
                  reinterpret_cast<long>(bytes.constData()));
         };
-        // Each character's offsets as a screen reader asks for them, against a count, and the
-        // caret put at each offset: the first difference, or nothing.
-        const auto differences = [&]() -> QString {
-            const long length = send(memo, QsciScintillaBase::SCI_GETLENGTH);
-            const int all = int(send(memo, QsciScintillaBase::SCI_COUNTCHARACTERS, 0, length));
-            if (text->characterCount() != all)
-                return QStringLiteral("%1 characters, counted %2")
-                    .arg(text->characterCount())
-                    .arg(all);
-            const QList<long> positions = boundaries(memo);
-            for (qsizetype i = 0; i + 1 < positions.size(); ++i) {
-                const int count =
-                    int(send(memo, QsciScintillaBase::SCI_COUNTCHARACTERS, 0, positions[i]));
-                const int next =
-                    int(send(memo, QsciScintillaBase::SCI_COUNTCHARACTERS, 0, positions[i + 1]));
-                int start = -1, end = -1;
-                text->textAtOffset(count, QAccessible::CharBoundary, &start, &end);
-                if (start != count || end != next)
-                    return QStringLiteral("the character at %1 is at offsets %2 to %3, counted "
-                                          "%4 to %5")
-                        .arg(positions[i])
-                        .arg(start)
-                        .arg(end)
-                        .arg(count)
-                        .arg(next);
-                text->setCursorPosition(count);
-                if (send(memo, QsciScintillaBase::SCI_GETCURRENTPOS) != positions[i])
-                    return QStringLiteral("offset %1 puts the caret at %2, not %3")
-                        .arg(count)
-                        .arg(send(memo, QsciScintillaBase::SCI_GETCURRENTPOS))
-                        .arg(positions[i]);
-            }
-            return QString();
-        };
         const auto check = [&](const char *step) {
-            const QString found = differences();
+            const QString found = offsetDifferences(memo, text);
             QVERIFY2(found.isEmpty(),
                      qPrintable(QLatin1String(step) + QLatin1String(": ") + found));
         };
@@ -111,6 +122,41 @@ private Q_SLOTS:
         send(memo, QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
         memo.SendScintilla(QsciScintillaBase::SCI_SETTEXT, "\xd0\x96\r\n\xe4\xb8\x80x");
         check("a new document");
+    }
+
+    // A line past 64 KB, where the engine counts characters a block at a time: offsets from
+    // the text's start through it and past it, after edits in it and their undoing.
+    void offsetsMatchACountOnALongLine()
+    {
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&memo);
+        QVERIFY(face && face->textInterface());
+        QAccessibleTextInterface *text = face->textInterface();
+
+        const QByteArray piece = QStringLiteral("word кириллица 中文 \U0001F600 ").toUtf8() +
+                                 QByteArray("\x80\xe4\xb8 \t");
+        const QByteArray line = piece.repeated(90000 / int(piece.size()));
+        const QByteArray all = QByteArray("first\r\n") + line + QByteArray("\r\nlast");
+        memo.SendScintilla(QsciScintillaBase::SCI_SETTEXT, all.constData());
+        const auto check = [&](const char *step) {
+            const QString found = offsetDifferences(memo, text, 41);
+            QVERIFY2(found.isEmpty(),
+                     qPrintable(QLatin1String(step) + QLatin1String(": ") + found));
+        };
+        check("set");
+        const long middle =
+            send(memo, QsciScintillaBase::SCI_POSITIONBEFORE, 7 + line.size() / 2 + 1);
+        send(memo, QsciScintillaBase::SCI_INSERTTEXT, middle,
+             reinterpret_cast<long>("\xd0\xb6\xf0\x9f\x98\x80 x"));
+        check("inserted in the middle");
+        send(memo, QsciScintillaBase::SCI_DELETERANGE, 7 + 10 * piece.size(), 3 * piece.size());
+        check("deleted near the start");
+        send(memo, QsciScintillaBase::SCI_UNDO);
+        send(memo, QsciScintillaBase::SCI_UNDO);
+        check("undone");
     }
 };
 

@@ -806,7 +806,7 @@ private Q_SLOTS:
 
     void aLineWhoseLayoutWouldNotFitIsRefusedBeforeAnyWindow()
     {
-        // 200 KB in one line needs 450 KB of layout once it shows, on top of its 200 KB and the
+        // 200 KB in one line needs 460 KB of layout once it shows, on top of its 200 KB and the
         // room to edit it; in short lines, next to none.
         const QString oneLine = fixture(QStringLiteral("one.txt"), QByteArray(200 * 1024, 'x'));
         const QString shortLines =

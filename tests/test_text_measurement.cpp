@@ -188,17 +188,22 @@ private Q_SLOTS:
 
     // The caret's column counts a tab to the next tab stop and any other character as one,
     // across the pieces the engine reads a long line in, for tab stops a power of two apart
-    // and not.
+    // and not. On a line past 64 KB, where the engine keeps its counts a block at a time, also
+    // after edits in the middle and near the start, and after undoing them.
     void columnsCountTabsToTheNextStop_data()
     {
         QTest::addColumn<int>("tabWidth");
+        QTest::addColumn<int>("length");
         for (int tabWidth : {8, 4, 1, 3})
-            QTest::addRow("tab width %d", tabWidth) << tabWidth;
+            QTest::addRow("tab width %d", tabWidth) << tabWidth << 10000;
+        for (int tabWidth : {8, 3})
+            QTest::addRow("tab width %d, 100 KB", tabWidth) << tabWidth << 100000;
     }
 
     void columnsCountTabsToTheNextStop()
     {
         QFETCH(int, tabWidth);
+        QFETCH(int, length);
 
         QsciScintilla memo;
         ConfigurePlainEditor(memo);
@@ -209,27 +214,56 @@ private Q_SLOTS:
                                        QStringLiteral("\u0441\u0442\u043e\u043b\u6f22").toUtf8()};
         QRandomGenerator random(20261216u + uint(tabWidth));
         QByteArray line;
-        while (line.size() < 10000)
+        while (line.size() < length)
             line += pieces[random.bounded(int(pieces.size()))];
         memo.SendScintilla(QsciScintillaBase::SCI_SETTEXT, line.constData());
 
-        long column = 0;
-        const QString characters = QString::fromUtf8(line);
-        long position = 0;
-        for (qsizetype unit = 0; unit <= characters.size(); ++unit) {
-            const long reported = memo.SendScintilla(QsciScintillaBase::SCI_GETCOLUMN,
-                                                     static_cast<unsigned long>(position));
-            if (reported != column)
-                QFAIL(qPrintable(QStringLiteral("byte %1: column %2, expected %3")
-                                     .arg(position)
-                                     .arg(reported)
-                                     .arg(column)));
-            if (unit == characters.size())
-                break;
-            column = characters[unit] == QLatin1Char('\t') ? (column / tabWidth + 1) * tabWidth
-                                                           : column + 1;
-            position += characters.mid(unit, 1).toUtf8().size();
-        }
+        // Every character's column against a count of the line's text (on the long line, every
+        // seventh character's: the count itself goes through them all).
+        const int stride = length < 65536 ? 1 : 7;
+        const auto columnsCounted = [&](const char *after) {
+            const QString characters = QString::fromUtf8(memo.bytes(0, memo.length()).chopped(1));
+            long column = 0;
+            long position = 0;
+            for (qsizetype unit = 0; unit <= characters.size(); ++unit) {
+                const bool last = unit == characters.size();
+                if (unit % stride == 0 || last) {
+                    const long reported = memo.SendScintilla(QsciScintillaBase::SCI_GETCOLUMN,
+                                                             static_cast<unsigned long>(position));
+                    if (reported != column)
+                        QFAIL(qPrintable(QStringLiteral("%1, byte %2: column %3, expected %4")
+                                             .arg(QLatin1String(after))
+                                             .arg(position)
+                                             .arg(reported)
+                                             .arg(column)));
+                }
+                if (last)
+                    break;
+                column = characters[unit] == QLatin1Char('\t') ? (column / tabWidth + 1) * tabWidth
+                                                               : column + 1;
+                position += characters.mid(unit, 1).toUtf8().size();
+            }
+        };
+        columnsCounted("set");
+        if (length < 65536)
+            return;
+        // At character boundaries: pieces of other lengths, and a tab, change the columns of
+        // everything after them.
+        const auto boundary = [&](long near) {
+            return memo.SendScintilla(QsciScintillaBase::SCI_POSITIONBEFORE,
+                                      static_cast<unsigned long>(near + 1));
+        };
+        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
+                           static_cast<unsigned long>(boundary(length / 2)), "\t\xd0\xb6\tab");
+        columnsCounted("inserted in the middle");
+        const long from = boundary(100);
+        memo.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(from),
+                           boundary(from + 5001) - from);
+        columnsCounted("deleted near the start");
+        memo.SendScintilla(QsciScintillaBase::SCI_UNDO);
+        memo.SendScintilla(QsciScintillaBase::SCI_UNDO);
+        columnsCounted("undone");
+        QCOMPARE(memo.bytes(0, memo.length()).chopped(1), line);
     }
 
 #ifdef CORVANE_ENGINE_INTERNALS
