@@ -526,6 +526,10 @@ private Q_SLOTS:
         QTest::newRow("tab-separated") << tabs << false;
         QTest::newRow("Cyrillic, Greek, Latin, CJK and Hangul, with tabs") << scripts << false;
         QTest::newRow("the same, styles") << scripts << true;
+        // Every block of the line the same: measured once and edited apart.
+        const QByteArray controls("\0a\0\x01\tbc\0\0\0d\x7f\0\0e ", 16);
+        QTest::newRow("NULs, controls and a tab, 16 bytes over and over") << controls << false;
+        QTest::newRow("the same controls, styles") << controls << true;
     }
 
     void aLongLineFollowsEditsToTheBit()
