@@ -11,6 +11,8 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 
+#include <memory>
+
 namespace {
 
 long send(QsciScintilla &memo, unsigned int message, unsigned long w = 0, long l = 0)
@@ -78,17 +80,31 @@ QString offsetDifferences(QsciScintilla &memo, QAccessibleTextInterface *text, i
 class TestAccessibleText : public QObject {
     Q_OBJECT
 
+    // An editor shown, as a screen reader finds it, and its text as the reader reads it.
+    std::unique_ptr<QsciScintilla> shown;
+    QAccessibleTextInterface *text = nullptr;
+
 private Q_SLOTS:
+    void init()
+    {
+        shown = std::make_unique<QsciScintilla>();
+        ConfigurePlainEditor(*shown);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(shown.get());
+        QVERIFY(face && face->textInterface());
+        text = face->textInterface();
+    }
+
+    void cleanup()
+    {
+        text = nullptr;
+        shown.reset();
+    }
+
     void offsetsMatchACountFromTheStart()
     {
-        QsciScintilla memo;
-        ConfigurePlainEditor(memo);
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&memo);
-        QVERIFY(face && face->textInterface());
-        QAccessibleTextInterface *text = face->textInterface();
-
+        QsciScintilla &memo = *shown;
         const QByteArray first = QStringLiteral("ascii line\r\nкириллица\r\n中文，字符\r\n"
                                                 "e\u0301 \U0001F600 \U00020000\r\n")
                                      .toUtf8() +
@@ -128,14 +144,7 @@ private Q_SLOTS:
     // the text's start through it and past it, after edits in it and their undoing.
     void offsetsMatchACountOnALongLine()
     {
-        QsciScintilla memo;
-        ConfigurePlainEditor(memo);
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&memo);
-        QVERIFY(face && face->textInterface());
-        QAccessibleTextInterface *text = face->textInterface();
-
+        QsciScintilla &memo = *shown;
         const QByteArray piece = QStringLiteral("word кириллица 中文 \U0001F600 ").toUtf8() +
                                  QByteArray("\x80\xe4\xb8 \t");
         const QByteArray line = piece.repeated(90000 / int(piece.size()));
