@@ -8,10 +8,12 @@ printf '%s' "$old" >"$work/doc.txt"
 ln "$work/doc.txt" "$work/second.txt" # written in place, then
 
 coproc save { exec "$3" "$work/doc.txt" "new" 2>/dev/null; }
+# Kept apart: bash unsets save_PID as soon as it reaps the killed helper.
+helper=$save_PID
 read -r -t 20 said <&"${save[0]}" || fail "the helper said nothing"
 [[ "$said" == paused ]] || fail "the helper said: $said"
-kill -KILL "$save_PID"
-wait "$save_PID" || true
+kill -KILL "$helper"
+wait "$helper" 2>/dev/null || true
 copy=$(find "$work" -name '.doc.txt.*~')
 [[ -n "$copy" && "$(cat "$copy")" == "$old" ]] || fail "no copy of the old bytes: $(ls -A "$work")"
 
