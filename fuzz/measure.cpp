@@ -55,12 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     Measuring &measuring = (data[0] & 1) ? *at192 : *at96;
     const QByteArray run(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    const QList<double> measured = measuring.engine->Positions(run);
-    if (HoldsRightToLeft(QString::fromUtf8(run))) {
-        if (!RightToLeftFault(run, measuring.engine->Font(), &measuring.device, measured).isEmpty())
-            std::abort();
-    } else if (measured != LayoutPositions(run, measuring.engine->Font(), &measuring.device)) {
+    if (!MeasurementFault(run, measuring.engine->Font(), &measuring.device,
+                          measuring.engine->Positions(run))
+             .isEmpty())
         std::abort();
-    }
     return 0;
 }

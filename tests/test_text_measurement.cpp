@@ -310,24 +310,10 @@ private Q_SLOTS:
             for (int piece = 0; piece < 4; ++piece)
                 run += randomRun(random, scripts[random.bounded(int(scripts.size()))],
                                  1 + random.bounded(40));
-            const QList<double> measured = engine.Positions(run);
-            if (HoldsRightToLeft(QString::fromUtf8(run))) {
-                const QString fault = RightToLeftFault(run, engine.Font(), &device, measured);
-                QVERIFY2(fault.isEmpty(),
-                         qPrintable(QString::fromUtf8(run) + QStringLiteral(": ") + fault));
-                continue;
-            }
-            const QList<double> expected = LayoutPositions(run, engine.Font(), &device);
-            if (measured != expected) {
-                qsizetype byte = 0;
-                while (measured[byte] == expected[byte])
-                    ++byte;
-                QFAIL(qPrintable(QStringLiteral("%1: byte %2 at %3, QTextLayout says %4")
-                                     .arg(QString::fromUtf8(run))
-                                     .arg(byte)
-                                     .arg(measured[byte], 0, 'g', 17)
-                                     .arg(expected[byte], 0, 'g', 17)));
-            }
+            const QString fault =
+                MeasurementFault(run, engine.Font(), &device, engine.Positions(run));
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QString::fromUtf8(run) + QStringLiteral(": ") + fault));
         }
     }
 

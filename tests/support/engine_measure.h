@@ -127,3 +127,20 @@ inline QString RightToLeftFault(const QByteArray &text, const QFont &font, QPain
             .arg(line.naturalTextWidth());
     return QString();
 }
+
+// What is wrong with the positions measured for a run, or nothing: they must be QTextLayout's to
+// the bit, or, for a run holding right-to-left text, what RightToLeftFault asks.
+inline QString MeasurementFault(const QByteArray &text, const QFont &font, QPaintDevice *device,
+                                const QList<double> &measured)
+{
+    if (HoldsRightToLeft(QString::fromUtf8(text)))
+        return RightToLeftFault(text, font, device, measured);
+    const QList<double> expected = LayoutPositions(text, font, device);
+    for (qsizetype byte = 0; byte < measured.size(); ++byte)
+        if (measured[byte] != expected[byte])
+            return QStringLiteral("byte %1 at %2, QTextLayout says %3")
+                .arg(byte)
+                .arg(measured[byte], 0, 'g', 17)
+                .arg(expected[byte], 0, 'g', 17);
+    return QString();
+}
