@@ -75,13 +75,15 @@ template <typename Traits> class BlockSums {
 public:
     using Summary = typename Traits::Summary;
     using Compact = typename Traits::Compact;
+    // The most bytes a block holds.
+    static constexpr unsigned int maxLength = 0x7fffffff;
     struct Block {
         Compact summary;
         unsigned int length : 31;
         unsigned int dirty : 1;
         Block(unsigned int length_, Compact summary_, bool dirty_ = false) noexcept
             : summary(summary_)
-            , length(length_)
+            , length(length_ & maxLength)
             , dirty(dirty_)
         {
         }
@@ -228,8 +230,18 @@ public:
         const Place place = Find(offset);
         Page &page = pages[place.page];
         Block &block = page.blocks[place.block];
-        block.length += static_cast<unsigned int>(length);
+        // A block holds at most maxLength bytes: the rest of a longer insertion goes into blocks
+        // after it, each measured again as it is.
+        const Sci::Position grown = std::min<Sci::Position>(length, maxLength - block.length);
+        block.length = static_cast<unsigned int>(block.length + grown) & maxLength;
         MarkDirty(page, block);
+        size_t after = place.block + 1;
+        for (Sci::Position rest = length - grown; rest > 0; rest -= maxLength, after++) {
+            const unsigned int n =
+                static_cast<unsigned int>(std::min<Sci::Position>(rest, maxLength));
+            page.blocks.insert(page.blocks.begin() + after, Block(n, Compact()));
+            MarkDirty(page, page.blocks[after]);
+        }
         page.length += length;
         UpdatePath(place.page);
     }
@@ -249,7 +261,7 @@ public:
             while (length > 0 && b < page.blocks.size()) {
                 Block &block = page.blocks[b];
                 const Sci::Position taken = std::min<Sci::Position>(length, block.length - cut);
-                block.length -= static_cast<unsigned int>(taken);
+                block.length = static_cast<unsigned int>(block.length - taken) & maxLength;
                 page.length -= taken;
                 length -= taken;
                 cut = 0;
@@ -281,7 +293,9 @@ public:
                 pages.erase(pages.begin() + q);
                 pagesGone = true;
             } else {
-                Recompute(pages[q], false);
+                // A page that lost blocks and has none left to measure again sums what it
+                // has now; a dirty one is summed when its blocks are measured.
+                Recompute(pages[q], pages[q].dirty == 0);
             }
         }
         if (pagesGone) {

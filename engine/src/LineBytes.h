@@ -4,36 +4,35 @@
 #define LINEBYTES_H
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "Position.h"
-
 namespace Scintilla {
-
-class Document;
 
 /**
  * A line's text or styles as its layout keeps them: the whole line, or the window of a line laid
- * out in part. Drawing reads a byte or two just outside the window (the style before it, the
- * line's last style); such a byte is read from the document, by At.
+ * out in part. Beside a window's bytes it keeps the few that drawing reads outside it: the byte
+ * before the window (whose style a segment's start is compared with), and the line's last byte
+ * and the one after it (the line end's, drawn after the text).
  */
 template <typename T> class LineBytes {
-    std::unique_ptr<T[], void (*)(T *)> bytes;
-    size_t first = 0; // the byte bytes[0] holds
-    size_t count = 0; // bytes held, the line's end marker included
-    const Document *document = nullptr;
-    Sci::Position lineStart = 0;
-    static void FreeBytes(T *p) noexcept { std::free(p); }
-
 public:
+    // The bytes outside a window that drawing reads.
+    struct Edges {
+        T before; // the window's first byte's predecessor
+        T last;   // the line's last
+        T end;    // after the line's last
+    };
+
     LineBytes() noexcept
         : bytes(nullptr, FreeBytes)
     {
     }
+
     // Allocated zeroed by the system, and styles written only where not 0: a long line of a
     // document without styles costs no memory for them.
     void Allocate(size_t length)
@@ -43,31 +42,36 @@ public:
             throw std::bad_alloc();
         first = 0;
         count = length;
-        document = nullptr;
+        window = false;
     }
     void Free() noexcept
     {
         bytes.reset();
         count = 0;
     }
-    // Bytes first_ to first_ + count_ - 1 of the line starting at lineStart_ in document_ held;
-    // a whole line has no document.
-    void Window(size_t first_, size_t count_, const Document *document_,
-                Sci::Position lineStart_) noexcept
+    // The whole line held, from 0.
+    void Whole(size_t count_) noexcept
+    {
+        first = 0;
+        count = count_;
+        window = false;
+    }
+    // Bytes first_ to first_ + count_ - 1 of a line of lineLength_ held, and the edges.
+    void Window(size_t first_, size_t count_, size_t lineLength_, const Edges &edges_) noexcept
     {
         first = first_;
         count = count_;
-        document = document_;
-        lineStart = lineStart_;
+        lineLength = lineLength_;
+        edges = edges_;
+        window = true;
     }
     bool Held(size_t i) const noexcept { return (i - first) < count; }
-    // Byte i, held or, for a window, read from the document.
     T operator[](size_t i) const noexcept
     {
         const size_t k = i - first;
-        if ((k < count) || !document)
+        if ((k < count) || !window)
             return bytes[k];
-        return At(i);
+        return Edge(i);
     }
     // What is held, from byte i on: only for bytes of the window.
     const T *From(size_t i) const noexcept { return bytes.get() + (i - first); }
@@ -92,12 +96,30 @@ public:
         if (Held(i))
             bytes[i - first] = value;
     }
-    // Byte i of the line read from the document; 0 outside it.
-    T At(size_t i) const noexcept;
-};
 
-template <> char LineBytes<char>::At(size_t i) const noexcept;
-template <> unsigned char LineBytes<unsigned char>::At(size_t i) const noexcept;
+private:
+    static void FreeBytes(T *p) noexcept { std::free(p); }
+
+    // A byte of a window's line outside it: only the edges are read there.
+    T Edge(size_t i) const noexcept
+    {
+        if (i + 1 == first)
+            return edges.before;
+        if (i + 1 == lineLength)
+            return edges.last;
+        if (i == lineLength)
+            return edges.end;
+        assert(!"a byte outside the window");
+        return T();
+    }
+
+    std::unique_ptr<T[], void (*)(T *)> bytes;
+    size_t first = 0; // the byte bytes[0] holds
+    size_t count = 0; // bytes held, the line's end marker included
+    bool window = false;
+    size_t lineLength = 0;
+    Edges edges{};
+};
 
 } // namespace Scintilla
 

@@ -30,6 +30,20 @@ void AllocateWindow(LineLayout &ll, int length)
     }
 }
 
+// The bytes outside a window of a line that drawing reads: the one before it, the line's last and
+// the one after that; 0 beyond the text.
+template <typename T, typename Read>
+typename LineBytes<T>::Edges EdgesOf(const Document &doc, Sci::Position lineStart,
+                                     Sci::Position start, Sci::Position lineLength, Read read)
+{
+    auto at = [&doc, lineStart, read](Sci::Position i) {
+        const Sci::Position position = lineStart + i;
+        return ((position >= 0) && (position < doc.Length())) ? static_cast<T>(read(position))
+                                                              : T();
+    };
+    return {at(start - 1), at(lineLength - 1), at(lineLength)};
+}
+
 // Bytes start to end of a line of lineLength laid out from its widths (none for a block measured
 // alone); the arrays hold them from 0.
 void SetWindow(LineLayout &ll, const LineWidths *widths, unsigned int version, int start, int end,
@@ -43,8 +57,13 @@ void SetWindow(LineLayout &ll, const LineWidths *widths, unsigned int version, i
     ll.maxLineLength = INT_MAX / 2;
     // The byte after the window is the line end's marker only at the line's end.
     const size_t bytes = (start == end) ? 0 : end - start + ((end == lineLength) ? 1 : 0);
-    ll.chars.Window(start, bytes, document, lineStart);
-    ll.styles.Window(start, bytes, document, lineStart);
+    ll.chars.Window(start, bytes, lineLength,
+                    EdgesOf<char>(*document, lineStart, start, lineLength,
+                                  [document](Sci::Position p) { return document->CharAt(p); }));
+    ll.styles.Window(
+        start, bytes, lineLength,
+        EdgesOf<unsigned char>(*document, lineStart, start, lineLength,
+                               [document](Sci::Position p) { return document->StyleIndexAt(p); }));
     ll.positions.Window(start, (start == end) ? 0 : end - start + 1, widths);
 }
 
@@ -53,8 +72,8 @@ void MakeWhole(LineLayout &ll) noexcept
 {
     ll.window = LineWindow();
     ll.bidi.Clear();
-    ll.chars.Window(0, ll.capacity + 1, nullptr, 0);
-    ll.styles.Window(0, ll.capacity + 1, nullptr, 0);
+    ll.chars.Whole(ll.capacity + 1);
+    ll.styles.Whole(ll.capacity + 1);
     ll.positions.Window(0, ll.capacity + 2, nullptr);
     ll.maxLineLength = ll.capacity;
 }
