@@ -1,5 +1,7 @@
 #include "documents/memo.h"
 
+#include "documents/clipboard_text.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -24,6 +26,9 @@ private:
 TMemo::TMemo(QWidget *parent)
     : QsciScintilla(parent)
 {
+    // Connected before any guard is made, so that a guard's refusal has the last word.
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char *, int length) { restoreNuls(type, length); });
 }
 
 void TMemo::keyPressEvent(QKeyEvent *event)
@@ -39,17 +44,64 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     QsciScintilla::inputMethodEvent(event);
 }
 
+QMimeData *TMemo::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    // Every copy, cut and drag, and the X selection, make their data here.
+    const QByteArray bytes = selectedBytes(text);
+    QMimeData *mime = QsciScintilla::toMimeData(bytes, rectangular);
+    AddDocumentBytes(*mime, bytes, isUtf8());
+    return mime;
+}
+
+QByteArray TMemo::selectedBytes(const QByteArray &copied) const
+{
+    // The engine copies the selection with a space in place of each NUL.
+    if (!copied.contains(' '))
+        return copied;
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    if (end - start != copied.size())
+        return copied;
+    const QByteArray selected = bytes(int(start), int(end)).left(copied.size());
+    for (qsizetype i = 0; i < copied.size(); ++i) {
+        if (selected[i] != copied[i] && !(selected[i] == '\0' && copied[i] == ' '))
+            return copied;
+    }
+    return selected;
+}
+
 QByteArray TMemo::fromMimeData(const QMimeData *source, bool &rectangular) const
 {
     // Every paste and drop takes its text from here, just before it inserts it; its insertion
-    // is over before the events of the moment are.
-    m_arriving = source->text();
+    // is over before the events of the moment are. A plain edit control pastes a rectangle
+    // copied in another editor as the lines of text it is.
+    rectangular = false;
+    const IncomingText incoming = TakeIncomingText(*source, isUtf8());
+    m_arriving = incoming.text;
     if (!m_forgetDue) {
         m_forgetDue = true;
         QTimer::singleShot(0, const_cast<TMemo *>(this), [this] {
             m_forgetDue = false;
             m_arriving.clear();
+            m_arrivingWithNuls.clear();
         });
     }
-    return QsciScintilla::fromMimeData(source, rectangular);
+    if (!incoming.bytes.contains('\0')) {
+        m_arrivingWithNuls.clear();
+        return incoming.bytes;
+    }
+    // The engine would stop at the first NUL and turn the others into spaces: it is given
+    // spaces in their place, and the line breaks it would make, and the bytes go in as it
+    // inserts them.
+    m_arrivingWithNuls = WithCrLfLineBreaks(incoming.bytes);
+    QByteArray handed = m_arrivingWithNuls;
+    return handed.replace('\0', ' ');
+}
+
+void TMemo::restoreNuls(int type, int length)
+{
+    if (!(type & SC_MOD_INSERTCHECK) || m_arrivingWithNuls.size() != length)
+        return;
+    const QByteArray bytes = std::exchange(m_arrivingWithNuls, QByteArray());
+    SendScintilla(SCI_CHANGEINSERTION, static_cast<unsigned long>(bytes.size()), bytes.constData());
 }

@@ -6,7 +6,8 @@
 
 // A document's editor: the engine's editor, which also tells what text typing, an input method,
 // a paste or a drop brings while the engine inserts it. The engine turns that text into the
-// document's bytes, and in an 8-bit document each character past Latin-1 into a '?'.
+// document's bytes, and in an 8-bit document each character past Latin-1 into a '?'. Copies,
+// cuts, drags, pastes and drops keep every byte, NUL included.
 class TMemo : public QsciScintilla {
     Q_OBJECT
 public:
@@ -18,12 +19,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
 
 private:
     // Sets the arriving text while it lives.
     class Arriving;
 
+    void restoreNuls(int type, int length);
+    QByteArray selectedBytes(const QByteArray &copied) const;
+
     mutable QString m_arriving;
+    // The bytes of a paste or a drop that holds NULs, while the engine inserts them.
+    mutable QByteArray m_arrivingWithNuls;
     mutable bool m_forgetDue = false;
 };
