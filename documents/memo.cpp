@@ -1,10 +1,14 @@
 #include "documents/memo.h"
 
 #include "documents/clipboard_text.h"
+#include "documents/cluster_caret.h"
+
+#include <Qsci/qscicommandset.h>
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 
 class TMemo::Arriving {
@@ -29,19 +33,72 @@ TMemo::TMemo(QWidget *parent)
     // Connected before any guard is made, so that a guard's refusal has the last word.
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int, int type, const char *, int length) { restoreNuls(type, length); });
+    // Whatever else moved the caret or the selection (a paste, a drop, a screen reader, the
+    // mouse dragging past the edge): before it is drawn.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if ((updated & SC_UPDATE_SELECTION) && !m_composing)
+            SnapCaret(*this);
+    });
 }
 
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
     const Arriving typed(*this, event->text());
+    if (isDeleteKey(*event) && DeleteClusterAfterCaret(*this)) {
+        event->accept();
+        return;
+    }
+    const long before = SendScintilla(SCI_GETCURRENTPOS);
     QsciScintilla::keyPressEvent(event);
+    SnapCaretAfterKey(*this, before);
+}
+
+bool TMemo::isDeleteKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers held =
+        event.modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QsciCommand *command = standardCommands()->boundTo(event.key() | held.toInt());
+    return command && command->command() == QsciCommand::Delete;
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     // Only what is committed: the text being composed is taken out again before the next step.
     const Arriving committed(*this, event->commitString());
+    const long before = SendScintilla(SCI_GETCURRENTPOS);
     QsciScintilla::inputMethodEvent(event);
+    // While text is being composed its caret is the input method's.
+    m_composing = !event->preeditString().isEmpty();
+    if (!m_composing)
+        SnapCaretAfterKey(*this, before);
+}
+
+void TMemo::mousePressEvent(QMouseEvent *event)
+{
+    QsciScintilla::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        SnapCaretToPointer(*this, event->position().x());
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QsciScintilla::mouseDoubleClickEvent(event);
+    SnapCaretToPointer(*this, event->position().x());
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent *event)
+{
+    QsciScintilla::mouseMoveEvent(event);
+    if (event->buttons() & Qt::LeftButton)
+        SnapCaretToPointer(*this, event->position().x());
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent *event)
+{
+    QsciScintilla::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        SnapCaretToPointer(*this, event->position().x());
 }
 
 QMimeData *TMemo::toMimeData(const QByteArray &text, bool rectangular) const
