@@ -223,6 +223,22 @@ private Q_SLOTS:
         }
     }
 
+    // However a selection is made (here as a screen reader would, by code points), it holds
+    // whole clusters by the time it is drawn, and is drawn over them.
+    void aSelectionIsWidenedToWholeClustersBeforeItIsDrawn()
+    {
+        const QString cluster = QStringLiteral("\U0001F469\u200D\U0001F4BB");
+        memo->SendScintilla(QsciScintillaBase::SCI_SETTEXT,
+                            ("ab" + cluster.toUtf8() + "cd").constData());
+        const long start = 2;
+        const long end = start + long(cluster.toUtf8().size());
+        send(*memo, QsciScintillaBase::SCI_SETSEL, start + 4, end); // the laptop alone
+        memo->repaint();
+        QCOMPARE(anchor(), start);
+        QCOMPARE(caret(), end);
+        QVERIFY(highlighted(xOf(start) + 1, xOf(end) - 1));
+    }
+
     // Regional indicators pair from the first of a run, however far back it begins.
     void flagsPairFromTheStartOfTheirRun()
     {
