@@ -13,8 +13,9 @@ struct GraphemeCluster {
     bool holdsInside(long position) const { return start < position && position < end; }
 };
 
-// The cluster of an editor's text that begins at `position` or holds it inside; at a line's
-// end, the empty one there. In an 8-bit document every character is one. Only a window of
+// The cluster of an editor's text that begins at `position` or holds it inside. Empty, at the
+// position, where the engine's own steps are right: at a line's end, in an 8-bit document
+// (whose characters each stand alone) and among bytes that are not UTF-8. Only a window of
 // bytes around the position is read, never a whole line: a cluster too long for the widest
 // window, 64 KB, ends at its edge.
 GraphemeCluster ClusterAt(const QsciScintilla &memo, long position);
