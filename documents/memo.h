@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/text_encoding.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QString>
 
 // A document's editor: the engine's editor, which also tells what text typing, an input method,
-// a paste or a drop brings while the engine inserts it. The engine turns that text into the
-// document's bytes, and in an 8-bit document each character past Latin-1 into a '?'.
+// a paste or a drop brings while the engine inserts it, and how the document's file holds the
+// text. The engine turns that text into the document's bytes, and in an 8-bit document each
+// character past Latin-1 into a '?'.
 class TMemo : public QsciScintilla {
     Q_OBJECT
 public:
@@ -14,6 +17,10 @@ public:
 
     // The text of the input being handled, while the engine inserts it; empty at other times.
     const QString &ArrivingText() const { return m_arriving; }
+
+    // How the document's file holds its text: saving writes the text back so.
+    const TextEncoding &FileEncoding() const { return m_fileEncoding; }
+    void SetFileEncoding(const TextEncoding &encoding) { m_fileEncoding = encoding; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -24,6 +31,7 @@ private:
     // Sets the arriving text while it lives.
     class Arriving;
 
+    TextEncoding m_fileEncoding;
     mutable QString m_arriving;
     mutable bool m_forgetDue = false;
 };

@@ -3,6 +3,7 @@
 // file is exactly those bytes; the document is shown as UTF-8 exactly when the file is valid
 // UTF-8 (checked against Qt's own validator).
 
+#include "documents/memo.h"
 #include "documents/plain_editor.h"
 #include "files/text_file.h"
 #include "fuzz/fuzz_support.h"
@@ -46,7 +47,7 @@ void check(bool condition)
         std::abort();
 }
 
-QsciScintilla *memo = nullptr;
+TMemo *memo = nullptr;
 
 } // namespace
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static TApplication application(*argc, *argv);
-    memo = new QsciScintilla;
+    memo = new TMemo;
     ConfigurePlainEditor(*memo);
     return 0;
 }
