@@ -1,6 +1,7 @@
 #include "files/text_file.h"
 
 #include "documents/memo.h"
+#include "files/decoded_size.h"
 #include "files/scintilla_loader.h"
 #include "files/text_conversion.h"
 #include "files/text_normalizer.h"
@@ -134,10 +135,10 @@ struct CountedText {
 };
 
 // A reading's progress, in the file's bytes, over its passes through the file: counting the
-// bytes is far quicker than loading them and gets an eighth of the reading's progress; decoding
-// them to count the text, where the file is converted, takes about as long as loading. The
-// first paint's layout of the lines it shows comes after the reading, and it is counted in as
-// soon as those lines are known.
+// bytes, and sizing a code page's text, are far quicker than loading them, and get an eighth of
+// the reading's progress each; decoding UTF-16 or UTF-32 to count its text takes about as long
+// as loading it. The first paint's layout of the lines it shows comes after the reading, and it
+// is counted in as soon as those lines are known.
 class ReadProgress {
 public:
     ReadProgress(const WorkProgress &report, qint64 fileSize, const CountedText &counted)
@@ -153,21 +154,23 @@ public:
     }
     qint64 work() const { return m_fileSize + paintWork(); }
 
-    // The next pass through the file, worth `eighths` of the reading's progress.
-    void startPass(int eighths)
+    // The next pass through the file takes the reading from where it is to `endEighths` of the
+    // way.
+    void startPass(int endEighths)
     {
         m_passStart = m_done;
-        m_eighths = eighths;
+        m_passEnd = std::max(m_done, m_fileSize * endEighths / 8);
     }
 
     // Reports that the pass has read `bytes` of the file; false when the report stops the
-    // reading. A pass more than planned (a file that was not text after all) goes no further
-    // than the end.
+    // reading. A file that reports no size (as /proc files do) reports its bytes.
     bool advance(qint64 bytes)
     {
-        m_done = m_passStart + bytes * m_eighths / 8;
-        if (m_fileSize > 0)
-            m_done = std::min(m_done, m_fileSize);
+        m_done = m_fileSize > 0
+                     ? m_passStart + static_cast<qint64>(double(m_passEnd - m_passStart) *
+                                                         double(std::min(bytes, m_fileSize)) /
+                                                         double(m_fileSize))
+                     : bytes;
         return !m_report || m_report(m_done, work());
     }
 
@@ -176,14 +179,15 @@ private:
     qint64 m_fileSize;
     const CountedText &m_counted;
     qint64 m_passStart = 0;
+    qint64 m_passEnd = 0;
     qint64 m_done = 0;
-    int m_eighths = 8;
 };
 
-constexpr int CountingEighths = 1;
-constexpr int DecodingEighths = 3;
-constexpr int LoadingEighths = 8 - CountingEighths;
-constexpr int LoadingDecodedEighths = 8 - CountingEighths - DecodingEighths;
+// Where each pass through a file ends, in eighths of the reading's progress.
+constexpr int CountedEighths = 1;
+constexpr int SizedEighths = 2;
+constexpr int DecodedEighths = 4;
+constexpr int LoadedEighths = 8;
 
 enum class PassOutcome { Done, Stopped, NotText };
 
@@ -221,7 +225,7 @@ PassOutcome countDecoded(PieceReader &file, const TextEncoding &encoding, qint64
     file.rewind(skip);
     counted = CountedText();
     counted.fileBytes = skip;
-    TextDecoder decoder(encoding);
+    TextDecoder decoder(encoding, TextDecoder::Check::RoundTrip);
     QByteArray text;
     for (;;) {
         const qint64 read = file.read();
@@ -240,29 +244,54 @@ PassOutcome countDecoded(PieceReader &file, const TextEncoding &encoding, qint64
     }
 }
 
-// Settles how the editor takes the file, and counts its text so taken. A byte order mark names
-// the encoding; without one, a file of valid UTF-8 is UTF-8, and any other is text in the
-// system's code page. A file that is no text in its encoding, or whose bytes would not come
-// back from it as they were, is taken as its bytes, one character each.
+// Sizes the counted bytes' text in the code page, without decoding it: decoding it twice, once
+// to count and once to load, would cost more than loading. Its line breaks are the bytes' own,
+// as no byte of a character in these code pages is a CR or an LF; its lines are measured in the
+// file's bytes.
+PassOutcome sizeInCodePage(PieceReader &file, const TextEncoding &codePage, qint64 capacity,
+                           ReadProgress &progress, CountedText &counted)
+{
+    file.rewind();
+    DecodedSize size(codePage);
+    qint64 read = 0;
+    while (const qint64 piece = file.read(counted.fileBytes - read)) {
+        size.count(file.piece(), piece);
+        read += piece;
+        if (!progress.advance(read))
+            return PassOutcome::Stopped;
+    }
+    counted.bytes = size.bytes();
+    if (counted.size() > capacity)
+        exceedsCapacity();
+    return PassOutcome::Done;
+}
+
+// Settles how the editor takes the file, and counts its text so taken; `asBytes` is how it
+// would take the file's bytes, one character each, which a code page's text that does not
+// decode after all falls back to. A byte order mark names the encoding; without one, a file of
+// valid UTF-8 is UTF-8, and any other is text in the system's code page. A file that is no text
+// in its encoding, or whose bytes would not come back from it as they were, is taken as its
+// bytes.
 PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &marked, qint64 capacity,
-                      ReadProgress &progress, CountedText &counted, TextEncoding &encoding)
+                      ReadProgress &progress, CountedText &counted, CountedText &asBytes,
+                      TextEncoding &encoding)
 {
     const qint64 markSize = marked ? marked->byteOrderMark().size() : 0;
     bool validUtf8 = false;
     const auto countAsBytes = [&] {
         encoding = TextEncoding(TextEncoding::Bytes);
-        progress.startPass(CountingEighths);
+        progress.startPass(CountedEighths);
         return countBytes(file, 0, capacity, progress, counted, validUtf8);
     };
     if (marked && marked->isConverted()) { // UTF-16 or UTF-32
         encoding = *marked;
-        progress.startPass(DecodingEighths + CountingEighths);
+        progress.startPass(DecodedEighths);
         const PassOutcome decoded =
             countDecoded(file, encoding, markSize, capacity, progress, counted);
         return decoded == PassOutcome::NotText ? countAsBytes() : decoded;
     }
 
-    progress.startPass(CountingEighths);
+    progress.startPass(CountedEighths);
     const PassOutcome bytes = countBytes(file, markSize, capacity, progress, counted, validUtf8);
     if (bytes != PassOutcome::Done)
         return bytes;
@@ -273,16 +302,10 @@ PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &mark
     if (marked) // a UTF-8 mark before what is no UTF-8: the mark's bytes are part of the text
         return countAsBytes();
 
-    const CountedText asBytes = counted;
+    asBytes = counted;
     encoding = TextEncoding::OfCodePage(SystemCodePage());
-    progress.startPass(DecodingEighths);
-    const PassOutcome decoded = countDecoded(file, encoding, 0, capacity, progress, counted);
-    if (decoded == PassOutcome::NotText) {
-        counted = asBytes;
-        encoding = TextEncoding(TextEncoding::Bytes);
-        return PassOutcome::Done;
-    }
-    return decoded;
+    progress.startPass(SizedEighths);
+    return sizeInCodePage(file, encoding, capacity, progress, counted);
 }
 
 // Refused before anything is made when the text's buffer of `room` bytes, its index and the
@@ -317,19 +340,23 @@ LoaderPointer createLoader(qint64 room, qint64 lines)
     return loader;
 }
 
-enum class LoadOutcome { Loaded, Stopped, Changed };
+enum class LoadOutcome { Loaded, Stopped, Changed, NotText };
 
 // Loads the counted text into the loader's document, decoding it when the encoding asks for
 // that and converting its lone line breaks if it has any. Changed when the file's bytes turn out
-// other than those counted.
+// other than those counted; NotText when a code page's text turns out not to decode, or not to
+// come back as it was.
 LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEncoding &encoding,
                      qint64 capacity, ReadProgress &progress, ILoader &loader)
 {
     // A text with no lone line break goes to the engine as it was read, or decoded.
     const bool convert = counted.size() != counted.bytes;
+    // UTF-16 and UTF-32 were checked as they were counted, a code page's text is checked now.
+    const bool checked = encoding.kind() != TextEncoding::CodePage;
     std::optional<TextDecoder> decoder;
     if (encoding.isConverted())
-        decoder.emplace(encoding);
+        decoder.emplace(encoding,
+                        checked ? TextDecoder::Check::None : TextDecoder::Check::RoundTrip);
     TextNormalizer normalizer(TextNormalizer::Utf8Check::Off);
     LineBreakCount loadedBreaks;
     qint64 fileBytes = encoding.byteOrderMark().size();
@@ -345,19 +372,20 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
         if (decoder) {
             decoded.resize(0); // keeps its memory: fresh pages cost more than the copy
             if (!decoder->decode(data, read, read == 0, decoded))
-                return LoadOutcome::Changed; // it was text when counted
+                return checked ? LoadOutcome::Changed : LoadOutcome::NotText;
             data = decoded.constData();
             length = decoded.size();
+            loadedBreaks.count(data, length);
         } else if (read == 0) {
             break;
+        } else if (!convert) {
+            loadedBreaks.count(data, length);
         }
         if (convert) {
             text.resize(0);
             normalizer.convert(data, length, text);
             data = text.constData();
             length = text.size();
-        } else {
-            loadedBreaks.count(data, length);
         }
         total += length;
         if (total > capacity)
@@ -372,9 +400,11 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
     }
     // Bytes other than those counted were changed meanwhile: they may hold a lone line break
     // that would reach the engine unconverted, or be half of one version and half of another.
-    // Converted text shows it in its size; unconverted text is counted as it goes by.
-    if (fileBytes != counted.fileBytes || total != counted.size() ||
-        (!convert && !(loadedBreaks == counted.lineBreaks)))
+    // Bytes converted as they were read show it in their size; text otherwise is counted as it
+    // goes by.
+    const bool sameText =
+        convert && !decoder ? total == counted.size() : loadedBreaks == counted.lineBreaks;
+    if (fileBytes != counted.fileBytes || !sameText)
         return LoadOutcome::Changed;
     return LoadOutcome::Loaded;
 }
@@ -429,30 +459,35 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     if (size > capacity && !(marked && marked->isConverted()))
         exceedsCapacity();
     CountedText counted;
+    CountedText asBytes;
     ReadProgress reading(progress, size, counted);
     LoadedText loaded;
-    switch (countText(file, marked, capacity, reading, counted, loaded.m_encoding)) {
-    case PassOutcome::Stopped:
+    TextEncoding &encoding = loaded.m_encoding;
+    if (countText(file, marked, capacity, reading, counted, asBytes, encoding) ==
+        PassOutcome::Stopped)
         return LoadedText();
-    case PassOutcome::NotText: // countText settles on bytes instead
-    case PassOutcome::Done:
-        break;
-    }
 
-    const qint64 room = std::min(counted.size() + EditingRoom, capacity);
-    checkMemory(room, counted.lineBreaks);
     try {
-        LoaderPointer loader = createLoader(room, counted.lineBreaks.lineBreaks());
-        reading.startPass(loaded.m_encoding.isConverted() ? LoadingDecodedEighths : LoadingEighths);
-        switch (loadText(file, counted, loaded.m_encoding, capacity, reading, *loader)) {
-        case LoadOutcome::Stopped:
-            return LoadedText();
-        case LoadOutcome::Changed:
-            return std::nullopt;
-        case LoadOutcome::Loaded:
+        for (;;) {
+            const qint64 room = std::min(counted.size() + EditingRoom, capacity);
+            checkMemory(room, counted.lineBreaks);
+            LoaderPointer loader = createLoader(room, counted.lineBreaks.lineBreaks());
+            reading.startPass(LoadedEighths);
+            switch (loadText(file, counted, encoding, capacity, reading, *loader)) {
+            case LoadOutcome::Stopped:
+                return LoadedText();
+            case LoadOutcome::Changed:
+                return std::nullopt;
+            case LoadOutcome::NotText: // its bytes, then, one character each
+                encoding = TextEncoding(TextEncoding::Bytes);
+                counted = asBytes;
+                continue;
+            case LoadOutcome::Loaded:
+                break;
+            }
+            loaded.m_loader = loader.release();
             break;
         }
-        loaded.m_loader = loader.release();
     } catch (const std::bad_alloc &) {
         exceedsCapacity();
     }
@@ -526,7 +561,7 @@ bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &p
         qint64 pieceBytes = pieceSize;
         if (encoder) {
             encoded.resize(0); // keeps its memory
-            if (!encoder->convert(piece, pieceSize, written + pieceSize == length, encoded)) {
+            if (!encoder->encode(piece, pieceSize, written + pieceSize == length, encoded)) {
                 // Only text that got past the editor's guard could hold such a character.
                 if (!file.cancel())
                     writeError();
