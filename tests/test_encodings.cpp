@@ -8,6 +8,7 @@
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
+#include "tests/support/open_and_save.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
 #include "tests/support/user_locale.h"
@@ -100,15 +101,20 @@ class TestEncodings : public QObject {
 
     TChildForm *browse(ScriptedDialogs &dialogs, const QString &file)
     {
-        dialogs.chooseFile(file);
-        Item(*frame, "Browse1")->trigger();
-        return frame->ActiveMDIChild();
+        return Browse(*frame, dialogs, file);
     }
 
     void save() { Item<QToolButton>(*frame, "SpeedButton2")->click(); }
 
-    // Reads the file into an editor of the test's own, as Browse does.
-    static void load(TMemo &memo, const QString &file) { ShowLoadedText(memo, ReadTextFile(file)); }
+    // Reads the file into an editor of the test's own, as Browse does, and saves it again
+    // unchanged: what the editor held.
+    static QByteArray loadAndSave(TMemo &memo, const QString &file)
+    {
+        ShowLoadedText(memo, ReadTextFile(file));
+        const QByteArray held = memo.bytes(0, memo.length()).left(memo.length());
+        WriteTextFile(file, memo);
+        return held;
+    }
 
 private Q_SLOTS:
     void init()
@@ -313,61 +319,22 @@ private Q_SLOTS:
         }
         const QString all = fixture(QStringLiteral("defined.txt"), defined);
         TMemo memo;
-        load(memo, all);
+        QCOMPARE(loadAndSave(memo, all), decoded(defined, encoding.constData()).toUtf8());
         QCOMPARE(memo.FileEncoding(), codePage);
-        QCOMPARE(memo.bytes(0, memo.length()).left(memo.length()),
-                 decoded(defined, encoding.constData()).toUtf8());
         // A character each, NUL among them.
         QCOMPARE(memo.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL,
                                     static_cast<long>(memo.length())),
                  254 - undefined.size());
-        QVERIFY(WriteTextFile(all, memo));
         QCOMPARE(ReadBytes(all), defined);
 
         for (const char byte : undefined) {
             const QByteArray bytes = QByteArray("a") + byte + "z";
             const QString one = fixture(QStringLiteral("undefined.txt"), bytes);
             TMemo fallback;
-            load(fallback, one);
+            QCOMPARE(loadAndSave(fallback, one), bytes);
             QCOMPARE(fallback.FileEncoding(), TextEncoding(TextEncoding::Bytes));
-            QVERIFY(!fallback.isUtf8());
-            QCOMPARE(fallback.bytes(0, 3).left(3), bytes);
-            QVERIFY(WriteTextFile(one, fallback));
             QCOMPARE(ReadBytes(one), bytes);
         }
-    }
-
-    // Double-byte text that does not decode, or that would not come back as it was, opens one
-    // character a byte and saves unchanged.
-    void brokenDoubleByteTextOpensOneCharacterAByte_data()
-    {
-        QTest::addColumn<QByteArray>("locale");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("932, a first byte at the end")
-            << QByteArray("ja_JP") << QByteArray("\x82\xa0\x82");
-        QTest::newRow("932, a first byte before a space")
-            << QByteArray("ja_JP") << QByteArray("\x82\xa0\x82 \x82\xa0");
-        QTest::newRow("932, a byte with no meaning") << QByteArray("ja_JP") << QByteArray("a\x80");
-        // NEC's copy of an IBM kanji: it decodes, but encodes again as IBM's, 0xFA 0x5C.
-        QTest::newRow("932, a character that comes back otherwise")
-            << QByteArray("ja_JP") << QByteArray("\x82\xa0\xed\x40");
-        QTest::newRow("936") << QByteArray("zh_CN") << QByteArray("\xc4\xe3\xc4 ");
-        QTest::newRow("949") << QByteArray("ko_KR") << QByteArray("\xbe\xc8\xb3 ");
-        QTest::newRow("950") << QByteArray("zh_TW") << QByteArray("\xa7\x41\xa6 ");
-    }
-    void brokenDoubleByteTextOpensOneCharacterAByte()
-    {
-        QFETCH(QByteArray, locale);
-        QFETCH(QByteArray, bytes);
-        const UserLocale user(locale.constData());
-        const QString file = fixture(QStringLiteral("broken.txt"), bytes);
-        TMemo memo;
-        load(memo, file);
-        QCOMPARE(memo.FileEncoding(), TextEncoding(TextEncoding::Bytes));
-        QVERIFY(!memo.isUtf8());
-        QCOMPARE(memo.bytes(0, memo.length()).left(memo.length()), bytes);
-        QVERIFY(WriteTextFile(file, memo));
-        QCOMPARE(ReadBytes(file), bytes);
     }
 
     // Files are read in pieces of 128 KiB: a character may be cut where one ends.
@@ -394,10 +361,8 @@ private Q_SLOTS:
         const UserLocale user(locale.constData());
         const QString file = fixture(QStringLiteral("pieces.txt"), bytes);
         TMemo memo;
-        load(memo, file);
+        QCOMPARE(loadAndSave(memo, file), text.toUtf8());
         QVERIFY(memo.FileEncoding().isConverted());
-        QCOMPARE(memo.bytes(0, memo.length()).left(memo.length()), text.toUtf8());
-        QVERIFY(WriteTextFile(file, memo));
         QCOMPARE(ReadBytes(file), bytes);
     }
 
@@ -454,31 +419,45 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved, Saved}));
     }
 
-    // Marked files that are no text in their encoding open one character a byte, as any file
-    // that is no text does, and save unchanged.
-    void markedFilesThatAreNoTextOpenOneCharacterAByte_data()
+    // A file that is no text in its encoding, or would not come back from it as it was, opens
+    // one character a byte, as any file did before, and saves unchanged.
+    void filesThatAreNoTextOpenOneCharacterAByte_data()
     {
+        QTest::addColumn<QByteArray>("locale");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("UTF-16LE, a byte short") << QByteArray("\xff\xfe\x41\x00\x42");
+        QTest::newRow("932, a first byte at the end")
+            << QByteArray("ja_JP") << QByteArray("\x82\xa0\x82");
+        QTest::newRow("932, a first byte before a space")
+            << QByteArray("ja_JP") << QByteArray("\x82\xa0\x82 \x82\xa0");
+        QTest::newRow("932, a byte with no meaning") << QByteArray("ja_JP") << QByteArray("a\x80");
+        // NEC's copy of an IBM kanji: it decodes, but encodes again as IBM's, 0xFA 0x5C.
+        QTest::newRow("932, a character that comes back otherwise")
+            << QByteArray("ja_JP") << QByteArray("\x82\xa0\xed\x40");
+        QTest::newRow("936") << QByteArray("zh_CN") << QByteArray("\xc4\xe3\xc4 ");
+        QTest::newRow("949") << QByteArray("ko_KR") << QByteArray("\xbe\xc8\xb3 ");
+        QTest::newRow("950") << QByteArray("zh_TW") << QByteArray("\xa7\x41\xa6 ");
+        // Marked ones, as a Russian user, in whose code page they would be text.
+        const QByteArray russian("ru_RU.UTF-8");
+        QTest::newRow("UTF-16LE, a byte short") << russian << QByteArray("\xff\xfe\x41\x00\x42");
         QTest::newRow("UTF-16LE, half a surrogate pair")
-            << QByteArray("\xff\xfe\x00\xd8\x41\x00", 6);
+            << russian << QByteArray("\xff\xfe\x00\xd8\x41\x00", 6);
         QTest::newRow("UTF-16BE, a trailing surrogate first")
-            << QByteArray("\xfe\xff\xdc\x00\x00\x41", 6);
+            << russian << QByteArray("\xfe\xff\xdc\x00\x00\x41", 6);
         QTest::newRow("UTF-32LE, past U+10FFFF")
-            << QByteArray("\xff\xfe\x00\x00\x00\x00\x11\x00", 8);
-        QTest::newRow("UTF-8, not UTF-8 after the mark") << QByteArray("\xef\xbb\xbf\xc3(");
+            << russian << QByteArray("\xff\xfe\x00\x00\x00\x00\x11\x00", 8);
+        QTest::newRow("UTF-8, not UTF-8 after the mark")
+            << russian << QByteArray("\xef\xbb\xbf\xc3(");
     }
-    void markedFilesThatAreNoTextOpenOneCharacterAByte()
+    void filesThatAreNoTextOpenOneCharacterAByte()
     {
+        QFETCH(QByteArray, locale);
         QFETCH(QByteArray, bytes);
-        const UserLocale user("ru_RU.UTF-8"); // in whose code page these would be text
-        const QString file = fixture(QStringLiteral("marked.txt"), bytes);
+        const UserLocale user(locale.constData());
+        const QString file = fixture(QStringLiteral("no text.txt"), bytes);
         TMemo memo;
-        load(memo, file);
+        QCOMPARE(loadAndSave(memo, file), bytes);
         QCOMPARE(memo.FileEncoding(), TextEncoding(TextEncoding::Bytes));
         QVERIFY(!memo.isUtf8());
-        QCOMPARE(memo.bytes(0, memo.length()).left(memo.length()), bytes);
-        QVERIFY(WriteTextFile(file, memo));
         QCOMPARE(ReadBytes(file), bytes);
     }
 

@@ -100,9 +100,7 @@ class TestFiles : public QObject {
 
     TChildForm *browse(ScriptedDialogs &dialogs, const QString &file)
     {
-        dialogs.chooseFile(file);
-        Item(*frame, "Browse1")->trigger();
-        return frame->ActiveMDIChild();
+        return Browse(*frame, dialogs, file);
     }
 
 private Q_SLOTS:
