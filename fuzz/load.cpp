@@ -110,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray body = bytes.mid(mark.size());
     if (mark.isEmpty() && !QByteArrayView(bytes).isValidUtf8())
         encoding = CodePageConverterName(SystemCodePage());
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    // A second mark after the first is a character (ZERO WIDTH NO-BREAK SPACE) like any other.
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless |
+                                         QStringDecoder::Flag::ConvertInitialBom);
     const QString decoded = decoder.decode(body);
     const bool text = !decoder.hasError() && decoded.isValidUtf16() &&
                       QStringEncoder(encoding).encode(decoded) == body;
