@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -806,6 +807,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
+    // A sample prints its figure for this program to read back, with a decimal point whatever
+    // the locale of the user it runs as.
+    std::setlocale(LC_NUMERIC, "C");
     SetApplicationTitle(QStringLiteral("Corvane"));
     QTemporaryDir settings;
     SetExecutablePathForTesting(settings.filePath(QStringLiteral("corvane_bench")));
