@@ -1,7 +1,7 @@
 #include "files/text_file.h"
 
 #include "documents/memo.h"
-#include "files/decoded_size.h"
+#include "files/code_page_scan.h"
 #include "files/scintilla_loader.h"
 #include "files/text_conversion.h"
 #include "files/text_normalizer.h"
@@ -135,7 +135,7 @@ struct CountedText {
 };
 
 // A reading's progress, in the file's bytes, over its passes through the file: counting the
-// bytes, and sizing a code page's text, are far quicker than loading them, and get an eighth of
+// bytes, and scanning a code page's text, are far quicker than loading them, and get an eighth of
 // the reading's progress each; decoding UTF-16 or UTF-32 to count its text takes about as long
 // as loading it. The first paint's layout of the lines it shows comes after the reading, and it
 // is counted in as soon as those lines are known.
@@ -185,7 +185,7 @@ private:
 
 // Where each pass through a file ends, in eighths of the reading's progress.
 constexpr int CountedEighths = 1;
-constexpr int SizedEighths = 2;
+constexpr int ScannedEighths = 2;
 constexpr int DecodedEighths = 4;
 constexpr int LoadedEighths = 8;
 
@@ -244,37 +244,36 @@ PassOutcome countDecoded(PieceReader &file, const TextEncoding &encoding, qint64
     }
 }
 
-// Sizes the counted bytes' text in the code page, without decoding it: decoding it twice, once
-// to count and once to load, would cost more than loading. Its line breaks are the bytes' own,
-// as no byte of a character in these code pages is a CR or an LF; its lines are measured in the
-// file's bytes.
-PassOutcome sizeInCodePage(PieceReader &file, const TextEncoding &codePage, qint64 capacity,
-                           ReadProgress &progress, CountedText &counted)
+// Sizes the counted bytes' text in the code page and checks that it would come back as it was,
+// without decoding it: decoding it twice, once to count and once to load, would cost more than
+// loading. Its line breaks are the bytes' own, as no byte of a character in these code pages is
+// a CR or an LF; its lines are measured in the file's bytes.
+PassOutcome scanCodePage(PieceReader &file, const TextEncoding &codePage, qint64 capacity,
+                         ReadProgress &progress, CountedText &counted)
 {
     file.rewind();
-    DecodedSize size(codePage);
+    CodePageScan text(codePage);
     qint64 read = 0;
     while (const qint64 piece = file.read(counted.fileBytes - read)) {
-        size.count(file.piece(), piece);
+        text.scan(file.piece(), piece);
         read += piece;
         if (!progress.advance(read))
             return PassOutcome::Stopped;
     }
-    counted.bytes = size.bytes();
+    if (!text.isText())
+        return PassOutcome::NotText;
+    counted.bytes = text.bytes();
     if (counted.size() > capacity)
         exceedsCapacity();
     return PassOutcome::Done;
 }
 
-// Settles how the editor takes the file, and counts its text so taken; `asBytes` is how it
-// would take the file's bytes, one character each, which a code page's text that does not
-// decode after all falls back to. A byte order mark names the encoding; without one, a file of
-// valid UTF-8 is UTF-8, and any other is text in the system's code page. A file that is no text
-// in its encoding, or whose bytes would not come back from it as they were, is taken as its
-// bytes.
+// Settles how the editor takes the file, and counts its text so taken. A byte order mark names
+// the encoding; without one, a file of valid UTF-8 is UTF-8, and any other is text in the
+// system's code page. A file that is no text in its encoding, or whose bytes would not come
+// back from it as they were, is taken as its bytes, one character each.
 PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &marked, qint64 capacity,
-                      ReadProgress &progress, CountedText &counted, CountedText &asBytes,
-                      TextEncoding &encoding)
+                      ReadProgress &progress, CountedText &counted, TextEncoding &encoding)
 {
     const qint64 markSize = marked ? marked->byteOrderMark().size() : 0;
     bool validUtf8 = false;
@@ -302,10 +301,14 @@ PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &mark
     if (marked) // a UTF-8 mark before what is no UTF-8: the mark's bytes are part of the text
         return countAsBytes();
 
-    asBytes = counted;
     encoding = TextEncoding::OfCodePage(SystemCodePage());
-    progress.startPass(SizedEighths);
-    return sizeInCodePage(file, encoding, capacity, progress, counted);
+    progress.startPass(ScannedEighths);
+    const PassOutcome scanned = scanCodePage(file, encoding, capacity, progress, counted);
+    if (scanned == PassOutcome::NotText) { // its bytes, as counted
+        encoding = TextEncoding(TextEncoding::Bytes);
+        return PassOutcome::Done;
+    }
+    return scanned;
 }
 
 // Refused before anything is made when the text's buffer of `room` bytes, its index and the
@@ -340,23 +343,20 @@ LoaderPointer createLoader(qint64 room, qint64 lines)
     return loader;
 }
 
-enum class LoadOutcome { Loaded, Stopped, Changed, NotText };
+enum class LoadOutcome { Loaded, Stopped, Changed };
 
 // Loads the counted text into the loader's document, decoding it when the encoding asks for
 // that and converting its lone line breaks if it has any. Changed when the file's bytes turn out
-// other than those counted; NotText when a code page's text turns out not to decode, or not to
-// come back as it was.
+// other than those counted.
 LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEncoding &encoding,
                      qint64 capacity, ReadProgress &progress, ILoader &loader)
 {
     // A text with no lone line break goes to the engine as it was read, or decoded.
     const bool convert = counted.size() != counted.bytes;
-    // UTF-16 and UTF-32 were checked as they were counted, a code page's text is checked now.
-    const bool checked = encoding.kind() != TextEncoding::CodePage;
+    // Its characters were checked as it was counted or scanned.
     std::optional<TextDecoder> decoder;
     if (encoding.isConverted())
-        decoder.emplace(encoding,
-                        checked ? TextDecoder::Check::None : TextDecoder::Check::RoundTrip);
+        decoder.emplace(encoding, TextDecoder::Check::None);
     TextNormalizer normalizer(TextNormalizer::Utf8Check::Off);
     LineBreakCount loadedBreaks;
     qint64 fileBytes = encoding.byteOrderMark().size();
@@ -372,7 +372,7 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
         if (decoder) {
             decoded.resize(0); // keeps its memory: fresh pages cost more than the copy
             if (!decoder->decode(data, read, read == 0, decoded))
-                return checked ? LoadOutcome::Changed : LoadOutcome::NotText;
+                return LoadOutcome::Changed; // it was text when counted
             data = decoded.constData();
             length = decoded.size();
             loadedBreaks.count(data, length);
@@ -459,35 +459,26 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     if (size > capacity && !(marked && marked->isConverted()))
         exceedsCapacity();
     CountedText counted;
-    CountedText asBytes;
     ReadProgress reading(progress, size, counted);
     LoadedText loaded;
-    TextEncoding &encoding = loaded.m_encoding;
-    if (countText(file, marked, capacity, reading, counted, asBytes, encoding) ==
+    if (countText(file, marked, capacity, reading, counted, loaded.m_encoding) ==
         PassOutcome::Stopped)
         return LoadedText();
 
+    const qint64 room = std::min(counted.size() + EditingRoom, capacity);
+    checkMemory(room, counted.lineBreaks);
     try {
-        for (;;) {
-            const qint64 room = std::min(counted.size() + EditingRoom, capacity);
-            checkMemory(room, counted.lineBreaks);
-            LoaderPointer loader = createLoader(room, counted.lineBreaks.lineBreaks());
-            reading.startPass(LoadedEighths);
-            switch (loadText(file, counted, encoding, capacity, reading, *loader)) {
-            case LoadOutcome::Stopped:
-                return LoadedText();
-            case LoadOutcome::Changed:
-                return std::nullopt;
-            case LoadOutcome::NotText: // its bytes, then, one character each
-                encoding = TextEncoding(TextEncoding::Bytes);
-                counted = asBytes;
-                continue;
-            case LoadOutcome::Loaded:
-                break;
-            }
-            loaded.m_loader = loader.release();
+        LoaderPointer loader = createLoader(room, counted.lineBreaks.lineBreaks());
+        reading.startPass(LoadedEighths);
+        switch (loadText(file, counted, loaded.m_encoding, capacity, reading, *loader)) {
+        case LoadOutcome::Stopped:
+            return LoadedText();
+        case LoadOutcome::Changed:
+            return std::nullopt;
+        case LoadOutcome::Loaded:
             break;
         }
+        loaded.m_loader = loader.release();
     } catch (const std::bad_alloc &) {
         exceedsCapacity();
     }
