@@ -79,7 +79,7 @@ TChildForm::TChildForm(QWidget *parent)
     FormCreate();
 }
 
-QsciScintilla *TChildForm::Memo() const
+TMemo *TChildForm::Memo() const
 {
     return m_memo;
 }
