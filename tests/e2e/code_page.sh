@@ -29,8 +29,19 @@ read_aloud() {
 heard=$(read_aloud)
 [[ "$heard" == $'Привет, мир\ncaret: 11' ]] || fail "a screen reader reads: $heard"
 
-type_text "ж"
-heard=$(read_aloud)
+# Typed on a Russian keyboard: xdotool would otherwise bind a key to the letter only for the
+# moment of the keystroke, and the editor may read the key after the binding is gone.
+setxkbmap ru
+settle 0.5
+xdotool key Cyrillic_zhe
+settle
+setxkbmap us
+# The letter reaches the screen reader once the editor has taken it: asked again meanwhile.
+for _ in $(seq 20); do
+    heard=$(read_aloud)
+    [[ "$heard" == $'Привет, мирж\ncaret: 12' ]] && break
+    settle 0.25
+done
 [[ "$heard" == $'Привет, мирж\ncaret: 12' ]] || fail "after typing, a screen reader reads: $heard"
 
 click_speed_button 2 # Save
