@@ -10,6 +10,7 @@
 #include "frame/main2.h"
 #include "platform/application.h"
 #include "platform/executable_path.h"
+#include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/title.h"
 #include "tests/support/frame_parts.h"
@@ -22,6 +23,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -250,6 +252,47 @@ TChildForm *openInFrame(TMainForm2 &frame, const QString &path)
     return child;
 }
 
+// A person's open: Browse, the name typed into the shown dialog's name box and Return pressed;
+// from the key to the "File Opened" box painted, over the new document window painted too.
+double openThroughTheDialog(const QString &path)
+{
+    TMainForm2 window;
+    window.resize(800, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    double elapsed = -1;
+    Modal::SetAnswerer([&](QDialog &dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&dialog)) {
+            // Once the dialog has listed its folder, as it has by the time a person has typed.
+            QTimer::singleShot(500, files, [&, files] {
+                auto *nameBox = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                nameBox->setText(path);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                clock.start();
+                QCoreApplication::sendEvent(nameBox, &press);
+                QCoreApplication::sendEvent(nameBox, &release);
+            });
+            return dialog.exec();
+        }
+        if (auto *box = qobject_cast<MessageBox *>(&dialog)) {
+            if (!box->text().startsWith(QLatin1String("File Opened")))
+                qFatal("the open through the dialog said: %s", qPrintable(box->text()));
+            dialog.show();
+            paintNow(&dialog);
+            elapsed = double(clock.nsecsElapsed()) / 1e6;
+            dialog.hide();
+        }
+        return int(QDialog::Accepted); // a progress window lets the work go on
+    });
+    Files(window).OpenFile1Click();
+    Modal::SetAnswerer({});
+    if (elapsed < 0)
+        qFatal("the open through the dialog did not confirm");
+    return elapsed;
+}
+
 void writeFloor(const QString &path, const QByteArray &bytes, bool synced)
 {
     QFile file(path);
@@ -319,6 +362,8 @@ double sample(const QString &kind, const QString &path)
         return millisecondsOf([&] { frame->window.close(); });
     }
 
+    if (kind == QLatin1String("dialog-open"))
+        return openThroughTheDialog(path);
     Frame frame;
     if (kind == QLatin1String("open"))
         return millisecondsOf([&] { openInFrame(frame.window, path); });
@@ -500,6 +545,27 @@ void screenReaderRows(const QTemporaryDir &folder, const QString &only)
                         qPrintable(times(listened, alone)));
             std::fflush(stdout);
         }
+        QFile::remove(path);
+    }
+}
+
+// Opens through the shown dialog, from Return to the confirmation, beside the bare engine
+// taking the same bytes.
+void dialogOpenRows(const QTemporaryDir &folder, const QString &only)
+{
+    std::printf("\n%-30s %9s %9s %6s\n", "open through the dialog", "engine", "Corvane", "/eng");
+    for (const auto &[name, text] :
+         {std::pair{QStringLiteral("dialog 50 bytes"), ordinaryText(50, "\r\n")},
+          std::pair{QStringLiteral("dialog 10 MB CR LF"), ordinaryText(10 * MB, "\r\n")}}) {
+        if (!name.contains(only))
+            continue;
+        // Named as a text file: the dialog adds ".txt" to a name typed without a suffix.
+        const QString path = writeFile(folder, name + QStringLiteral(".txt"), text);
+        const double engine = median(QStringLiteral("engine"), path, 5);
+        const double open = median(QStringLiteral("dialog-open"), path, 5);
+        std::printf("%-30s %9s %9s %6s\n", qPrintable(name), qPrintable(ms(engine)),
+                    qPrintable(ms(open)), qPrintable(ratio(open, engine)));
+        std::fflush(stdout);
         QFile::remove(path);
     }
 }
@@ -799,6 +865,7 @@ int main(int argc, char *argv[])
         QFile::remove(path);
     }
 
+    dialogOpenRows(folder, only);
     longLinesAndLargeFiles(folder, quick, only, gigabyte);
     anyLengthTable(folder, quick, only);
     lineCostRows(folder, only);
@@ -850,7 +917,9 @@ int main(int argc, char *argv[])
         "unconverted, shown and painted. PlainText: QPlainTextEdit taking the decoded text and "
         "painting.\nopen: Corvane's open, from the name to a painted window with its caption. "
         "/eng, "
-        "/load: open over those floors; /plain: QPlainTextEdit over open.\nsave: Corvane's save "
+        "/load: open over those floors; /plain: QPlainTextEdit over open.\nopen through the "
+        "dialog: from Return in the shown open dialog's name box to the \"File Opened\" box "
+        "painted over the painted document window.\nsave: Corvane's save "
         "(QSaveFile, which syncs to disk). floor: a plain write; synced: a plain write and fsync.\n"
         "caption: one DisplayCounters with the caret at the end. peak RSS: of the process that "
         "opened the file, and over the file's size.\n"
