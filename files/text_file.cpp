@@ -373,6 +373,7 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
         if (written < length && cancelled(written))
             return false;
     }
+    file.endWriting();
     if (cancelled(length))
         return false;
     if (!file.commit()) {

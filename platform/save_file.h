@@ -43,6 +43,9 @@ public:
     // Appends bytes to the new content. False when they cannot be written: the old file is
     // back (or, failing that, see keptCopy()) and the replacement is over.
     bool write(const char *data, qint64 size);
+    // Every new byte has been written. In place, the record then tells a start after a crash
+    // that nothing is left half done, as soon as nothing of the old bytes is left past them.
+    void endWriting();
     // Puts the new content in place. False as for write(), or when the new file could not take
     // the old one's place (see writeFailed()).
     bool commit();
@@ -60,6 +63,7 @@ private:
     bool openNewLike(int fd, const struct stat &old);
     bool openInPlace(int fd, const struct stat &old);
     bool keepCopy(int fd, const struct stat &old);
+    void recordWritten();
     void discardNew();
     bool restore();
     void closeAll();
@@ -74,6 +78,7 @@ private:
     qint64 m_oldSize = 0;
     bool m_inPlace = false;
     bool m_writeFailed = false;
+    bool m_recordedWritten = false; // the record says the file holds the new text whole
     // While the save is under way; the record goes before the signals are let through.
     std::optional<TerminationHeldBack> m_signalsHeld;
     std::optional<SaveRecord> m_record;
