@@ -102,6 +102,17 @@ void TChildForm::SetUntitledName(const QString &name)
     m_untitled = true;
 }
 
+const FileStamp *TChildForm::FileStampOf(const QString &name) const
+{
+    return m_stamp && name == m_stampedName ? &*m_stamp : nullptr;
+}
+
+void TChildForm::SetFileStamp(const QString &name, const std::optional<FileStamp> &stamp)
+{
+    m_stampedName = name;
+    m_stamp = stamp;
+}
+
 void TChildForm::SetWindowLabel(const QString &label)
 {
     m_windowLabel = label;

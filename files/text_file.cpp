@@ -86,6 +86,7 @@ public:
     }
 
     qint64 reportedSize() const { return m_file.size(); }
+    std::optional<FileStamp> stamp() const { return StampOfOpenFile(m_file.handle()); }
     const char *piece() const { return m_piece.constData(); }
 
     // Reads the next piece, of at most `most` bytes; 0 at the end of the file.
@@ -250,6 +251,7 @@ LoadedText::LoadedText(LoadedText &&other) noexcept
     , m_work(other.m_work)
     , m_paintWork(other.m_paintWork)
     , m_longestLine(other.m_longestLine)
+    , m_stamp(other.m_stamp)
 {
 }
 
@@ -260,6 +262,7 @@ LoadedText &LoadedText::operator=(LoadedText &&other) noexcept
     m_work = other.m_work;
     m_paintWork = other.m_paintWork;
     m_longestLine = other.m_longestLine;
+    m_stamp = other.m_stamp;
     return *this;
 }
 
@@ -285,6 +288,7 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
                                                const WorkProgress &progress)
 {
     PieceReader file(name);
+    const std::optional<FileStamp> stamp = file.stamp();
     const qint64 size = file.reportedSize();
     if (size > capacity) // line breaks only ever grow the text
         exceedsCapacity();
@@ -314,6 +318,7 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     loaded.m_paintWork = reading.paintWork();
     loaded.m_work = reading.work();
     loaded.m_longestLine = counted.lineBreaks.longestLine();
+    loaded.m_stamp = stamp;
     return loaded;
 }
 
@@ -337,7 +342,8 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
                            memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }
 
-bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkProgress &progress)
+bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkProgress &progress,
+                   std::optional<FileStamp> *stamp)
 {
     FileReplacement file(name);
     if (!file.open())
@@ -381,5 +387,7 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
             writeError();
         throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
     }
+    if (stamp)
+        *stamp = file.stamp();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/capacity_guard.h"
+#include "platform/file_stamp.h"
 
 #include <QString>
 
@@ -30,6 +31,8 @@ public:
     qint64 paintWork() const { return m_paintWork; }
     // True when the reading was stopped before the end: there is no text.
     bool wasStopped() const { return !m_loader; }
+    // The file as it stood when its reading began.
+    const std::optional<FileStamp> &stamp() const { return m_stamp; }
 
 private:
     friend LoadedText ReadTextFile(const QString &, qint64, const WorkProgress &);
@@ -42,6 +45,7 @@ private:
     qint64 m_work = 0;
     qint64 m_paintWork = 0;
     qint64 m_longestLine = 0;
+    std::optional<FileStamp> m_stamp;
 };
 
 // Reads the whole file into a new editor document: lone CR and lone LF become CR LF, every
@@ -63,6 +67,6 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text);
 // the file cannot be created or replaced and "Stream write error" when the writing fails; the
 // old file then stays as it was, or if even putting it back failed, the report names where its
 // old bytes are kept. Returns false, the old file untouched and no temporary file left, when
-// `progress` stops it.
+// `progress` stops it. `stamp`, when given, takes the file as it stands once written.
 bool WriteTextFile(const QString &name, const QsciScintilla &memo,
-                   const WorkProgress &progress = {});
+                   const WorkProgress &progress = {}, std::optional<FileStamp> *stamp = nullptr);

@@ -294,12 +294,14 @@ bool FileReplacement::commit()
             cancel();
             return false;
         }
+        m_stamp = StampOfOpenFile(m_fd);
         ::unlink(m_copyPath.constData());
         closeAll();
         return true;
     }
     // Whole on the disk before it takes the old file's place.
     const bool synced = ::fsync(m_fd) == 0;
+    m_stamp = StampOfOpenFile(m_fd); // renaming keeps it
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     m_writeFailed = !synced || !closed;

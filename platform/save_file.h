@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_stamp.h"
 #include "platform/save_record.h"
 #include "platform/termination_signals.h"
 
@@ -56,6 +57,8 @@ public:
     const QString &keptCopy() const { return m_keptCopy; }
     // Whether the last failure was one of writing the bytes, rather than of making the file.
     bool writeFailed() const { return m_writeFailed; }
+    // The file as it stands once committed.
+    const std::optional<FileStamp> &stamp() const { return m_stamp; }
 
 private:
     bool openFile();
@@ -79,6 +82,7 @@ private:
     bool m_inPlace = false;
     bool m_writeFailed = false;
     bool m_recordedWritten = false; // the record says the file holds the new text whole
+    std::optional<FileStamp> m_stamp;
     // While the save is under way; the record goes before the signals are let through.
     std::optional<TerminationHeldBack> m_signalsHeld;
     std::optional<SaveRecord> m_record;
