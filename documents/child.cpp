@@ -69,7 +69,6 @@ TChildForm::TChildForm(QWidget *parent)
     new CodePageGuard(*m_memo);
     setWidget(m_memo);
     setFocusProxy(m_memo);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.png")));
     resize(435, 300);
 
     m_memo->installEventFilter(this);
