@@ -19,9 +19,11 @@
 
 #include <QAccessible>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -252,10 +254,12 @@ TChildForm *openInFrame(TMainForm2 &frame, const QString &path)
     return child;
 }
 
-// A person's open: Browse, the name typed into the shown dialog's name box and Return pressed;
-// from the key to the "File Opened" box painted, over the new document window painted too.
-double openThroughTheDialog(const QString &path)
+// A person's open: Browse, the name typed into the shown dialog's name box and Return pressed
+// `typing` milliseconds after the dialog showed the file's folder; from the key to the "File
+// Opened" box painted, over the new document window painted too.
+double openThroughTheDialog(const QString &path, int typing)
 {
+    QDir::setCurrent(QFileInfo(path).path()); // where the dialog starts
     TMainForm2 window;
     window.resize(800, 600);
     window.show();
@@ -264,8 +268,7 @@ double openThroughTheDialog(const QString &path)
     double elapsed = -1;
     Modal::SetAnswerer([&](QDialog &dialog) {
         if (auto *files = qobject_cast<QFileDialog *>(&dialog)) {
-            // Once the dialog has listed its folder, as it has by the time a person has typed.
-            QTimer::singleShot(500, files, [&, files] {
+            QTimer::singleShot(typing, files, [&, files] {
                 auto *nameBox = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 nameBox->setText(path);
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -363,7 +366,9 @@ double sample(const QString &kind, const QString &path)
     }
 
     if (kind == QLatin1String("dialog-open"))
-        return openThroughTheDialog(path);
+        return openThroughTheDialog(path, 1000);
+    if (kind == QLatin1String("dialog-open-quick"))
+        return openThroughTheDialog(path, 300);
     Frame frame;
     if (kind == QLatin1String("open"))
         return millisecondsOf([&] { openInFrame(frame.window, path); });
@@ -550,23 +555,36 @@ void screenReaderRows(const QTemporaryDir &folder, const QString &only)
 }
 
 // Opens through the shown dialog, from Return to the confirmation, beside the bare engine
-// taking the same bytes.
+// taking the same bytes: in a folder of its own, typed a second after the dialog showed, and in
+// a folder of 2000 files, typed quickly, while the dialog still lists them.
 void dialogOpenRows(const QTemporaryDir &folder, const QString &only)
 {
-    std::printf("\n%-30s %9s %9s %6s\n", "open through the dialog", "engine", "Corvane", "/eng");
-    for (const auto &[name, text] :
-         {std::pair{QStringLiteral("dialog 50 bytes"), ordinaryText(50, "\r\n")},
-          std::pair{QStringLiteral("dialog 10 MB CR LF"), ordinaryText(10 * MB, "\r\n")}}) {
-        if (!name.contains(only))
+    std::printf("\n%-36s %9s %9s %6s\n", "open through the dialog", "engine", "Corvane", "/eng");
+    struct Row {
+        QString name;
+        QByteArray text;
+        int beside; // other files in its folder
+    };
+    for (const Row &row :
+         {Row{QStringLiteral("dialog 50 bytes"), ordinaryText(50, "\r\n"), 0},
+          Row{QStringLiteral("dialog 10 MB CR LF"), ordinaryText(10 * MB, "\r\n"), 0},
+          Row{QStringLiteral("dialog 50 bytes, 2000 files, quick"), ordinaryText(50, "\r\n"),
+              2000}}) {
+        if (!row.name.contains(only))
             continue;
+        QTemporaryDir place(folder.filePath(QStringLiteral("place-XXXXXX")));
+        for (int i = 0; i < row.beside; ++i)
+            writeFile(place, QStringLiteral("other %1%2").arg(i).arg(i % 2 ? ".txt" : ""),
+                      ordinaryText(600, "\n"));
         // Named as a text file: the dialog adds ".txt" to a name typed without a suffix.
-        const QString path = writeFile(folder, name + QStringLiteral(".txt"), text);
+        const QString path = writeFile(place, row.name + QStringLiteral(".txt"), row.text);
         const double engine = median(QStringLiteral("engine"), path, 5);
-        const double open = median(QStringLiteral("dialog-open"), path, 5);
-        std::printf("%-30s %9s %9s %6s\n", qPrintable(name), qPrintable(ms(engine)),
+        const double open =
+            median(row.beside ? QStringLiteral("dialog-open-quick") : QStringLiteral("dialog-open"),
+                   path, 5);
+        std::printf("%-36s %9s %9s %6s\n", qPrintable(row.name), qPrintable(ms(engine)),
                     qPrintable(ms(open)), qPrintable(ratio(open, engine)));
         std::fflush(stdout);
-        QFile::remove(path);
     }
 }
 
@@ -919,7 +937,8 @@ int main(int argc, char *argv[])
         "/eng, "
         "/load: open over those floors; /plain: QPlainTextEdit over open.\nopen through the "
         "dialog: from Return in the shown open dialog's name box to the \"File Opened\" box "
-        "painted over the painted document window.\nsave: Corvane's save "
+        "painted over the painted document window; Return a second after the dialog showed, or "
+        "0.3 s in a folder of 2000 files.\nsave: Corvane's save "
         "(QSaveFile, which syncs to disk). floor: a plain write; synced: a plain write and fsync.\n"
         "caption: one DisplayCounters with the caret at the end. peak RSS: of the process that "
         "opened the file, and over the file's size.\n"
