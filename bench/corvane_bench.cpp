@@ -296,6 +296,37 @@ double openThroughTheDialog(const QString &path, int typing)
     return elapsed;
 }
 
+// The processor time of the program's thread while the open dialog, shown on the folder, lists
+// it, until it is idle again, in milliseconds: what a quick Return then waits for.
+double dialogListing(const QString &folder)
+{
+    QDir::setCurrent(folder); // where the dialog starts
+    TMainForm2 window;
+    window.show();
+    QCoreApplication::processEvents();
+    const auto used = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    };
+    double before = 0;
+    double after = 0;
+    Modal::SetAnswerer([&](QDialog &dialog) {
+        if (!qobject_cast<QFileDialog *>(&dialog))
+            return int(QDialog::Rejected);
+        QTimer::singleShot(5000, &dialog, [&] {
+            after = used();
+            dialog.reject();
+        });
+        before = used();
+        return dialog.exec();
+    });
+    Files(window).OpenFile1Click();
+    Modal::SetAnswerer({});
+    return after - before;
+}
+
 void writeFloor(const QString &path, const QByteArray &bytes, bool synced)
 {
     QFile file(path);
@@ -367,8 +398,8 @@ double sample(const QString &kind, const QString &path)
 
     if (kind == QLatin1String("dialog-open"))
         return openThroughTheDialog(path, 1000);
-    if (kind == QLatin1String("dialog-open-quick"))
-        return openThroughTheDialog(path, 300);
+    if (kind == QLatin1String("dialog-listing"))
+        return dialogListing(path);
     Frame frame;
     if (kind == QLatin1String("open"))
         return millisecondsOf([&] { openInFrame(frame.window, path); });
@@ -555,37 +586,32 @@ void screenReaderRows(const QTemporaryDir &folder, const QString &only)
 }
 
 // Opens through the shown dialog, from Return to the confirmation, beside the bare engine
-// taking the same bytes: in a folder of its own, typed a second after the dialog showed, and in
-// a folder of 2000 files, typed quickly, while the dialog still lists them.
+// taking the same bytes; and what listing a folder of 5000 files costs the program's thread.
 void dialogOpenRows(const QTemporaryDir &folder, const QString &only)
 {
-    std::printf("\n%-36s %9s %9s %6s\n", "open through the dialog", "engine", "Corvane", "/eng");
-    struct Row {
-        QString name;
-        QByteArray text;
-        int beside; // other files in its folder
-    };
-    for (const Row &row :
-         {Row{QStringLiteral("dialog 50 bytes"), ordinaryText(50, "\r\n"), 0},
-          Row{QStringLiteral("dialog 10 MB CR LF"), ordinaryText(10 * MB, "\r\n"), 0},
-          Row{QStringLiteral("dialog 50 bytes, 2000 files, quick"), ordinaryText(50, "\r\n"),
-              2000}}) {
-        if (!row.name.contains(only))
+    std::printf("\n%-30s %9s %9s %6s\n", "open through the dialog", "engine", "Corvane", "/eng");
+    for (const auto &[name, text] :
+         {std::pair{QStringLiteral("dialog 50 bytes"), ordinaryText(50, "\r\n")},
+          std::pair{QStringLiteral("dialog 10 MB CR LF"), ordinaryText(10 * MB, "\r\n")}}) {
+        if (!name.contains(only))
             continue;
         QTemporaryDir place(folder.filePath(QStringLiteral("place-XXXXXX")));
-        for (int i = 0; i < row.beside; ++i)
-            writeFile(place, QStringLiteral("other %1%2").arg(i).arg(i % 2 ? ".txt" : ""),
-                      ordinaryText(600, "\n"));
         // Named as a text file: the dialog adds ".txt" to a name typed without a suffix.
-        const QString path = writeFile(place, row.name + QStringLiteral(".txt"), row.text);
+        const QString path = writeFile(place, name + QStringLiteral(".txt"), text);
         const double engine = median(QStringLiteral("engine"), path, 5);
-        const double open =
-            median(row.beside ? QStringLiteral("dialog-open-quick") : QStringLiteral("dialog-open"),
-                   path, 5);
-        std::printf("%-36s %9s %9s %6s\n", qPrintable(row.name), qPrintable(ms(engine)),
+        const double open = median(QStringLiteral("dialog-open"), path, 5);
+        std::printf("%-30s %9s %9s %6s\n", qPrintable(name), qPrintable(ms(engine)),
                     qPrintable(ms(open)), qPrintable(ratio(open, engine)));
         std::fflush(stdout);
     }
+    if (!QStringLiteral("dialog listing").contains(only))
+        return;
+    QTemporaryDir place(folder.filePath(QStringLiteral("place-XXXXXX")));
+    for (int i = 0; i < 5000; ++i)
+        writeFile(place, QStringLiteral("other %1%2").arg(i).arg(i % 2 ? ".txt" : ""),
+                  ordinaryText(600, "\n"));
+    std::printf("dialog listing 5000 files: %s ms of the program's thread\n",
+                qPrintable(ms(median(QStringLiteral("dialog-listing"), place.path(), 3))));
 }
 
 // Long lines, a keystroke in a large file and a 1 GB file: the unpatched engine (Debian's
@@ -937,8 +963,9 @@ int main(int argc, char *argv[])
         "/eng, "
         "/load: open over those floors; /plain: QPlainTextEdit over open.\nopen through the "
         "dialog: from Return in the shown open dialog's name box to the \"File Opened\" box "
-        "painted over the painted document window; Return a second after the dialog showed, or "
-        "0.3 s in a folder of 2000 files.\nsave: Corvane's save "
+        "painted over the painted document window, Return a second after the dialog showed its "
+        "folder. dialog listing: the processor time of the program's thread while the dialog "
+        "lists a folder of 5000 files.\nsave: Corvane's save "
         "(QSaveFile, which syncs to disk). floor: a plain write; synced: a plain write and fsync.\n"
         "caption: one DisplayCounters with the caret at the end. peak RSS: of the process that "
         "opened the file, and over the file's size.\n"
