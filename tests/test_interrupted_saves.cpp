@@ -130,20 +130,27 @@ bool save(const QString &file, const QByteArray &text)
     return WriteTextFile(file, memo);
 }
 
-// Points the program's state at another folder while it lives.
+// Points the program's state at another folder while it lives, made for the test's case with
+// the owners and modes given: the state home's, and Corvane's folder in it.
 class StateHome {
 public:
-    explicit StateHome(const QString &home)
+    StateHome(const QString &home, uid_t homeOwner, mode_t homeMode, uid_t folderOwner,
+              mode_t folderMode)
         : m_old(qgetenv("XDG_STATE_HOME"))
     {
         qputenv("XDG_STATE_HOME", QFile::encodeName(home));
+        m_made = makeFolder(stateFolder(), folderOwner, folderMode) &&
+                 makeFolder(home, homeOwner, homeMode);
     }
     ~StateHome() { qputenv("XDG_STATE_HOME", m_old); }
     StateHome(const StateHome &) = delete;
     StateHome &operator=(const StateHome &) = delete;
 
+    bool made() const { return m_made; }
+
 private:
     QByteArray m_old;
+    bool m_made = false;
 };
 
 } // namespace
@@ -407,10 +414,9 @@ private Q_SLOTS:
         QFETCH(int, homeMode);
         QFETCH(uid_t, folderOwner);
         QFETCH(int, folderMode);
-        const QString home = dir->filePath(QStringLiteral("shared"));
-        const StateHome shared(home);
-        QVERIFY(makeFolder(stateFolder(), folderOwner, mode_t(folderMode)));
-        QVERIFY(makeFolder(home, homeOwner, mode_t(homeMode)));
+        const StateHome shared(dir->filePath(QStringLiteral("shared")), homeOwner, mode_t(homeMode),
+                               folderOwner, mode_t(folderMode));
+        QVERIFY(shared.made());
         const QString ours = dir->filePath(QStringLiteral("ours.txt"));
         QVERIFY(WriteBytes(ours, "the user's own"));
         for (const QString &name : draftNames(200)) {
@@ -453,10 +459,9 @@ private Q_SLOTS:
         QFETCH(int, folderMode);
         QFETCH(uid_t, recordOwner);
         QFETCH(bool, elsewhere);
-        const QString home = dir->filePath(QStringLiteral("state"));
-        const StateHome state(home);
-        QVERIFY(makeFolder(stateFolder(), folderOwner, mode_t(folderMode)));
-        QVERIFY(makeFolder(home, folderOwner, mode_t(folderMode)));
+        const StateHome state(dir->filePath(QStringLiteral("state")), folderOwner,
+                              mode_t(folderMode), folderOwner, mode_t(folderMode));
+        QVERIFY(state.made());
         makeFile(Way::ByRename);
         const QString other = dir->filePath(QStringLiteral("elsewhere"));
         QVERIFY(QDir().mkpath(other));

@@ -123,6 +123,17 @@ class TestMemoryLimits : public QObject {
     QTemporaryDir *dir = nullptr;
     TMainForm2 *frame = nullptr;
 
+    // A new document in a shown frame, with the text typed into it.
+    TChildForm *typedDocument(const char *text)
+    {
+        frame = new TMainForm2;
+        frame->show();
+        Item(*frame, "New1")->trigger();
+        TChildForm *child = frame->ActiveMDIChild();
+        QTest::keyClicks(child->Memo(), text);
+        return child;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -197,12 +208,8 @@ private Q_SLOTS:
 
     void anOpenThatWouldPassTheLimitIsRefusedAndOtherTextStays()
     {
-        frame = new TMainForm2;
-        frame->show();
         ScriptedDialogs dialogs;
-        Item(*frame, "New1")->trigger();
-        TChildForm *typed = frame->ActiveMDIChild();
-        QTest::keyClicks(typed->Memo(), "unsaved");
+        TChildForm *typed = typedDocument("unsaved");
         const QString file = Fixture(*dir, QStringLiteral("big.txt"), QByteArray(3 * MB, 'x'));
 
         // 2 MB left under the limit, though the group has read the file into its cache.
@@ -226,12 +233,8 @@ private Q_SLOTS:
 
     void aPasteThatWouldPassTheLimitIsRefusedAndTheTextStays()
     {
-        frame = new TMainForm2;
-        frame->show();
         ScriptedDialogs dialogs;
-        Item(*frame, "New1")->trigger();
-        TChildForm *child = frame->ActiveMDIChild();
-        QTest::keyClicks(child->Memo(), "kept");
+        TChildForm *child = typedDocument("kept");
         child->Memo()->selectAll();
         QGuiApplication::clipboard()->setText(QString(2 * MB, QLatin1Char('p')));
 
