@@ -15,6 +15,11 @@ qint64 &capacity()
 
 } // namespace
 
+QString CapacityExceededMessage()
+{
+    return QStringLiteral("Text exceeds memo capacity");
+}
+
 CapacityGuard::CapacityGuard(QsciScintilla &memo)
     : InsertionGuard(memo)
 {
@@ -49,7 +54,7 @@ QString CapacityGuard::Refusal(qint64 length)
     const qint64 textLength = m_memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (textLength + length <= Capacity() && MemoryAvailableFor(InsertionMemory(length)))
         return QString();
-    return QStringLiteral("Text exceeds memo capacity");
+    return CapacityExceededMessage();
 }
 
 void CapacityGuard::ShowRefusal(const QString &reason)

@@ -9,6 +9,9 @@ class QsciScintilla;
 // The most text a document's editor takes: QScintilla addresses its text with int positions.
 inline constexpr qint64 MemoCapacity = std::numeric_limits<int>::max();
 
+// What refusing text past the capacity says, as an open or an edit refuses it.
+QString CapacityExceededMessage();
+
 // Keeps an editor's text within the edit capacity and the memory available: an edit that would
 // take it further (typing, a paste, a drop) is refused, the text stays as it was, and "Text
 // exceeds memo capacity" is reported once the edit is over. Undo and redo only go back to texts

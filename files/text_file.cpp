@@ -6,6 +6,7 @@
 #include "platform/platform_error.h"
 #include "platform/save_file.h"
 
+#include <EngineExtensions.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
@@ -31,15 +32,15 @@ constexpr qint64 EditingLines = 16 << 10;
 
 // What the engine's layout of a line takes a byte of it, when it lays the line out whole: the
 // bytes, their styles (which a text without styles leaves untouched, but counted all the same)
-// and their positions as 4-byte offsets, with an eighth more to grow into. A line longer than
-// 64 KB it lays out in part, keeping its widths (12 bytes a block of 256) and its characters'
-// counts a block at a time: under a sixteenth of a byte a byte.
+// and their positions as 4-byte offsets, with an eighth more to grow into. A longer line it lays
+// out in part, keeping its widths (12 bytes a block of 256) and its characters' counts a block
+// at a time: under a sixteenth of a byte a byte.
 constexpr qint64 LayoutBytesPerByte = 7;
-constexpr qint64 WholeLayoutLength = 64 << 10;
 
 qint64 layoutBytes(qint64 longestLine)
 {
-    return std::min(longestLine, WholeLayoutLength) * LayoutBytesPerByte + longestLine / 16;
+    return std::min<qint64>(longestLine, Corvane::PartLayoutLength) * LayoutBytesPerByte +
+        longestLine / 16;
 }
 // What a line start in the engine's index takes.
 constexpr qint64 IndexBytesPerLine = 4;
@@ -54,21 +55,17 @@ constexpr qint64 LayoutWorkPerByte = 8;
 
 [[noreturn]] void exceedsCapacity()
 {
-    throw PlatformError(QStringLiteral("Text exceeds memo capacity"));
+    throw PlatformError(CapacityExceededMessage());
 }
-
-// Asks the engine's message that makes a document's line index large enough for this many
-// lines at once; the index would otherwise copy itself into a larger one whenever it is full.
-// The project's engine has it under the number later Scintilla versions give it; an engine
-// without it ignores the message and grows the index as it goes.
-constexpr unsigned int AllocateLinesMessage = 2089; // SCI_ALLOCATELINES
 
 // Makes room in the loader's document for `lines` lines. Only an editor can ask the engine, so
 // this one shows the document while it asks, and then lets it go.
 void reserveLines(const QsciScintillaBase &engine, ILoader &loader, qint64 lines)
 {
     engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, loader.ConvertToDocument());
-    engine.SendScintilla(AllocateLinesMessage, static_cast<unsigned long>(lines));
+    // The line index would otherwise copy itself into a larger one whenever it is full. An
+    // engine without the message (the system's) ignores it and grows the index as it goes.
+    engine.SendScintilla(Corvane::AllocateLinesMessage, static_cast<unsigned long>(lines));
     engine.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, static_cast<void *>(nullptr));
 }
 
@@ -337,7 +334,7 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
     // The engine keeps a long line's characters counted a block at a time from its first long
     // count on: counted now, as the file opens, the caret's first move to the end of the line
     // (its column, the caption's) counts nothing more.
-    if (text.m_longestLine > WholeLayoutLength)
+    if (text.m_longestLine > Corvane::PartLayoutLength)
         memo.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL,
                            memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }

@@ -46,16 +46,13 @@ sed -i '1i // one line more' "$work/tree/$first_file"
 ! apply || fail "a patch applied at an offset"
 grep -q "does not apply exactly" "$work/said" || fail "no reason given: $(cat "$work/said")"
 
-# A changed line of a hunk's context: it would apply only with fuzz.
-context=$(awk '/^@@/ { getline; if ($0 ~ /^ ./) { print substr($0, 2); exit } }' "${patches[0]}")
+# A changed line of a hunk's context, the first hunk's first line (the line the hunk starts at,
+# since a line such as "#endif" may stand earlier in the file too): it would apply only with fuzz.
+at=$(awk '/^@@/ { split($2, old, ","); print substr(old[1], 2); exit }' "${patches[0]}")
+context=$(awk '/^@@/ { getline; if ($0 ~ /^ ./) print substr($0, 2); exit }' "${patches[0]}")
 unpacked
-grep -qF -- "$context" "$work/tree/$first_file" || fail "no context line to change"
-python3 - "$work/tree/$first_file" "$context" <<'PY'
-import sys
-path, line = sys.argv[1], sys.argv[2]
-text = open(path, encoding="latin-1").read()
-open(path, "w", encoding="latin-1").write(text.replace(line, line + " /* changed */", 1))
-PY
+[[ $(sed -n "${at}p" "$work/tree/$first_file") == "$context" ]] || fail "no context line to change"
+sed -i "${at}s|\$| /* changed */|" "$work/tree/$first_file"
 ! apply || fail "a patch applied with fuzz"
 grep -q "does not apply exactly" "$work/said" || fail "no reason given: $(cat "$work/said")"
 echo "engine patches: round trip and exact application checked (${#patches[@]} patches)"

@@ -5,6 +5,7 @@
 
 #include "documents/plain_editor.h"
 #include "tests/support/test_main.h"
+#include "tests/support/words_line.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -16,18 +17,6 @@ namespace {
 long send(QsciScintilla &memo, unsigned int message, unsigned long w = 0, long l = 0)
 {
     return memo.SendScintilla(message, w, l);
-}
-
-// Words of a few letters and spaces, `length` bytes in one line.
-QByteArray wordsLine(qsizetype length)
-{
-    static const char *const words[] = {"alpha", "beta", "gamma", "delta", "kappa", "mu", "zeta"};
-    QByteArray line;
-    line.reserve(length + 8);
-    for (unsigned i = 0; line.size() < length; i = i * 1103515245u + 12345u)
-        line.append(words[(i >> 16) % 7]).append(' ');
-    line.truncate(length);
-    return line;
 }
 
 QByteArray digest(QsciScintilla &memo)
@@ -74,7 +63,7 @@ class TestLongLines : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { line = wordsLine(50 << 20); }
+    void initTestCase() { line = WordsLine(50 << 20); }
 
     void init()
     {

@@ -114,7 +114,7 @@ private Q_SLOTS:
         show(text.repeated(20000));
         send(*memo, QsciScintillaBase::SCI_LINEEND);
         memo->repaint();
-        const long caret = xOf(send(*memo, QsciScintillaBase::SCI_GETCURRENTPOS));
+        const double caret = xOf(send(*memo, QsciScintillaBase::SCI_GETCURRENTPOS));
         QVERIFY(send(*memo, QsciScintillaBase::SCI_GETXOFFSET) > 0);
         QVERIFY(caret >= 0 && caret < memo->viewport()->width());
         QVERIFY(inked(shown(), 0, memo->viewport()->width(), lineHeight()));

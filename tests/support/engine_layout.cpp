@@ -69,7 +69,7 @@ public:
     void NotifyModified(Scintilla::Document *doc, Scintilla::DocModification mh, void *) override
     {
         if (mh.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
-            m_view.TextChanged(*doc, mh.position, mh.length, mh.linesAdded,
+            m_view.longLines.TextChanged(*doc, mh.position, mh.length, mh.linesAdded,
                                (mh.modificationType & SC_MOD_INSERTTEXT) != 0);
     }
     void NotifyModifyAttempt(Scintilla::Document *, void *) override {}
@@ -145,8 +145,8 @@ QList<double> EngineLayout::Engine::positions()
     }
     // A long line is laid out in part: each window in turn, to its end.
     for (qsizetype i = 1; i <= length;) {
-        view.LayoutWindow(model, surface.get(), style, layout.get(), i - 1, i);
-        for (; i <= layout->windowEnd; ++i)
+        view.longLines.LayOutWindow(model, surface.get(), style, layout.get(), i - 1, i);
+        for (; i <= layout->window.end; ++i)
             ends.append(layout->positions[size_t(i)]);
     }
     return ends;

@@ -89,7 +89,7 @@ inline QList<double> LayoutPositions(const QByteArray &text, const QFont &font,
     layout.endLayout();
     QList<double> positions(text.size());
     qsizetype unit = 0, byte = 0;
-    while (unit < characters.size()) {
+    while (unit < characters.size() && byte < text.size()) {
         const auto lead = static_cast<unsigned char>(text[byte]);
         const int bytes = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0x80 ? 2 : 1;
         const int units = lead >= 0xf0 ? 2 : 1;

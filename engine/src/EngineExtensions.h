@@ -1,0 +1,18 @@
+/** @file EngineExtensions.h The numbers the engine shares with the program that uses it. */
+
+#ifndef ENGINEEXTENSIONS_H
+#define ENGINEEXTENSIONS_H
+
+namespace Corvane {
+
+// Lines longer than this many bytes are laid out in part: only their widths, a block at a time,
+// and the window in view.
+inline constexpr long long PartLayoutLength = 65536;
+
+// Makes room in the document's line index for wParam lines at once: growing, it copies itself
+// into a larger one. Later Scintilla's number for the message, SCI_ALLOCATELINES.
+inline constexpr unsigned int AllocateLinesMessage = 2089;
+
+} // namespace Corvane
+
+#endif

@@ -1,0 +1,260 @@
+/** @file MeasuredFont.cpp A font that measures runs of text by arithmetic when it is fixed-pitch.
+ */
+
+#include "MeasuredFont.h"
+
+#include "Utf8Character.h"
+
+#include <QFontInfo>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Scintilla {
+
+void MeasuredFont::reset(QPaintDevice *pd, int dpi_)
+{
+    dpi = dpi_;
+    atDevice = pd ? QFont(*this, pd) : QFont(*this);
+    fixed = QFontInfo(atDevice).fixedPitch();
+    raw = QRawFont::fromFont(atDevice);
+    bmp.assign(fixed ? 0x10000 : 0, Unknown);
+    beyond.clear();
+    own = 0;
+
+    if (!fixed)
+        return;
+
+    // The font's own advance: its space's.
+    QTextLayout layout(QStringLiteral(" "), atDevice, pd);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    own = qRound(line.cursorToX(1) * 64);
+    fixed = own > 0;
+}
+
+bool MeasuredFont::fixedPitch(QPaintDevice *pd, int dpi_)
+{
+    if (dpi != dpi_)
+        reset(pd, dpi_);
+    return fixed;
+}
+
+// Whether a character's advance is the same alone as in any run: not when it combines with its
+// neighbours (marks, joiners, variation selectors, emoji), is shaped with them (complex and
+// right-to-left scripts, Hangul jamo) or may be drawn from another fallback font in another
+// script's company. The font's own characters must have its own advance; East Asian wide
+// characters, from the font or a fallback font, are drawn on a grid of their own; any other
+// character the font lacks is left to QTextLayout.
+MeasuredFont::Alone MeasuredFont::mayStandAlone(char32_t c) const
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return Never;
+    default:
+        break;
+    }
+
+    switch (QChar::direction(c)) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirWS:
+    case QChar::DirON:
+        break;
+    default:
+        return Never;
+    }
+
+    // Emoji and regional indicators pair up and take modifiers.
+    if (c >= 0x1f000 && c < 0x20000)
+        return Never;
+
+    const bool eastAsianWide = (c >= 0x2e80 && c < 0xa4d0) || (c >= 0xac00 && c < 0xd7a4) ||
+                               (c >= 0xf900 && c < 0xfb00) || (c >= 0xfe30 && c < 0xfe50) ||
+                               (c >= 0xff01 && c < 0xff61) || (c >= 0xffe0 && c < 0xffe7) ||
+                               (c >= 0x20000 && c < 0x40000);
+
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+        if (eastAsianWide)
+            return GridAdvance;
+        return raw.supportsCharacter(c) ? OwnAdvance : Never;
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+        return eastAsianWide ? GridAdvance : Never;
+    case QChar::Script_Hangul:
+        // Syllables only: jamo join into syllables.
+        return c >= 0xac00 && c < 0xd7a4 ? GridAdvance : Never;
+    default:
+        return Never;
+    }
+}
+
+void MeasuredFont::setAdvance(char32_t c, int value)
+{
+    if (c < 0x10000)
+        bmp[c] = value;
+    else
+        beyond[c] = value;
+}
+
+// Each character is measured in one QTextLayout after a Latin letter, after a Han ideograph and
+// after itself; it is measured by arithmetic only when all three agree, so that neither kerning
+// with such neighbours nor a fallback font chosen by the neighbours' script changes it. A run of
+// the font's own characters takes its own advance: that is checked too.
+void MeasuredFont::learn(QPaintDevice *pd, std::vector<char32_t> unknown)
+{
+    std::sort(unknown.begin(), unknown.end());
+    unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+
+    std::vector<char32_t> candidates;
+    std::vector<bool> ownAdvanceOnly;
+    QString text;
+
+    for (char32_t c : unknown) {
+        if (advance(c) != Unknown)
+            continue;
+        const Alone alone = mayStandAlone(c);
+        if (alone == Never) {
+            setAdvance(c, 0);
+            continue;
+        }
+        candidates.push_back(c);
+        ownAdvanceOnly.push_back(alone == OwnAdvance);
+        const QString one = QString::fromUcs4(&c, 1);
+        text += QLatin1Char('a') + one + QChar(0x4e00) + one + one;
+    }
+
+    if (candidates.empty())
+        return;
+
+    QTextLayout layout(text, atDevice, pd);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+
+    int at = 0;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        const char32_t c = candidates[k];
+        const int units = c < 0x10000 ? 1 : 2;
+        const int afterLatin = at + 1;
+        const int afterHan = afterLatin + units + 1;
+        const int afterItself = afterHan + units;
+        auto width = [&line, units](int from) {
+            return qRound((line.cursorToX(from + units) - line.cursorToX(from)) * 64);
+        };
+        const int measured = width(afterLatin);
+        const bool agree = measured > 0 && (!ownAdvanceOnly[k] || measured == own) &&
+                           width(afterHan) == measured && width(afterItself) == measured;
+        setAdvance(c, agree ? measured : 0);
+        at = afterItself + units;
+    }
+}
+
+namespace {
+
+// Adds the advances of the characters from i on while each is valid UTF-8 (or a byte) of up to
+// three bytes with a known advance, returning where it stopped: the loop that calls it keeps
+// every check for the rest. Alone, its locals stay in registers; in text mixing one-byte and
+// two-byte characters the general loop's branches and spills cost a tenth of a keystroke.
+int measureKnown(const int *table, bool unicode, const unsigned char *bytes, int i, int len,
+                 std::int64_t &xInOut, double *positions)
+{
+    std::int64_t x = xInOut;
+    while (i < len) {
+        Utf8Character ch{1, 1, bytes[i], true};
+        if (unicode && ch.value >= 0x80) {
+            ch = DecodeUtf8(bytes + i, len - i);
+            if (!ch.valid || ch.value > 0xffff)
+                break;
+        }
+        const int advance = table[ch.value];
+        if (advance <= 0)
+            break;
+        x += advance;
+        const double position = static_cast<double>(x) / 64.0;
+        for (int b = 0; b < ch.bytes; b++)
+            positions[i + b] = position;
+        i += ch.bytes;
+    }
+    xInOut = x;
+    return i;
+}
+
+} // namespace
+
+// Building a QTextLayout for every run of a long line is what makes laying it out slow.
+bool MeasuredFont::measure(QPaintDevice *pd, const char *s, int len, bool unicode,
+                           double *positions)
+{
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(s);
+    std::vector<char32_t> unknown;
+
+    // Twice at most: the characters not yet known are learned after the first pass.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::int64_t x = 0;
+        for (int i = 0; i < len;) {
+            // The common characters in a tight loop; the rest one at a time below.
+            i = measureKnown(bmp.data(), unicode, bytes, i, len, x, positions);
+            if (i >= len)
+                break;
+
+            Utf8Character ch{1, 1, bytes[i], true};
+            if (unicode && ch.value >= 0x80) {
+                ch = DecodeUtf8(bytes + i, len - i);
+                if (!ch.valid)
+                    return false;
+            }
+
+            const int known = advance(ch.value);
+            if (known == 0)
+                return false;
+            if (known < 0) {
+                unknown.push_back(ch.value);
+                // Only gathering now.
+                if (pass == 0) {
+                    i += ch.bytes;
+                    continue;
+                }
+                return false;
+            }
+
+            // Every byte of a character is at its end.
+            x += known;
+            const double position = static_cast<double>(x) / 64.0;
+            for (int b = 0; b < ch.bytes; ++b)
+                positions[i + b] = position;
+            i += ch.bytes;
+        }
+
+        if (unknown.empty())
+            return true;
+        learn(pd, unknown);
+        unknown.clear();
+    }
+    return false;
+}
+
+} // namespace Scintilla
