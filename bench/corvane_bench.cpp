@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -38,6 +39,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -742,6 +744,86 @@ QByteArray arabicLine(qint64 size)
         " ");
 }
 
+// Lines of about 60 characters of words from `words`, CR LF between them, encoded in `encoding`
+// until they fill `size` bytes.
+QByteArray linesInEncoding(qint64 size, const QStringList &words, const char *encoding)
+{
+    QRandomGenerator random(5);
+    QStringEncoder encoder(encoding);
+    QByteArray text;
+    text.reserve(size + 200);
+    QString line;
+    while (text.size() < size) {
+        line.clear();
+        while (line.size() < 60)
+            line += words[random.bounded(int(words.size()))] + QLatin1Char(' ');
+        line.chop(1);
+        text += encoder.encode(line + QStringLiteral("\r\n"));
+    }
+    return text;
+}
+
+// 50 and 100 MB of Russian text in Windows-1251 and of Japanese text in Shift-JIS, opened and
+// saved by a user of that language, beside the same text in UTF-8. The targets: the open and the
+// save within 1.5 times the UTF-8 file's, and the open's peak memory within the UTF-8 file's
+// plus the file's size.
+void codePageRows(const QTemporaryDir &folder, bool quick, const QString &only)
+{
+    struct Page {
+        QString name;
+        const char *locale;
+        const char *encoding;
+        QStringList words;
+    };
+    const QList<Page> pages{
+        {QStringLiteral("Windows-1251"), "ru_RU.UTF-8", "windows-1251",
+         QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю, редактор "
+                        "строка файл окно сохранить Привет мир.")
+             .split(QLatin1Char(' '))},
+        {QStringLiteral("Shift-JIS"), "ja_JP.UTF-8", "Shift_JIS",
+         QStringLiteral("いろはにほへと ちりぬるを わかよたれそ つねならむ、 編集器で 保存する。 "
+                        "テキスト ファイル 窓 行と列")
+             .split(QLatin1Char(' '))},
+    };
+    std::printf("\n%-22s %8s %8s %6s %8s %8s %6s %9s %9s %9s\n", "code page", "open", "UTF-8",
+                "ratio", "save", "UTF-8", "ratio", "peak RSS", "UTF-8", "+file");
+    const QByteArray localeBefore = qgetenv("LC_ALL");
+    for (const Page &page : pages) {
+        for (const qint64 size :
+             quick ? QList<qint64>{10 * MB} : QList<qint64>{50 * MB, 100 * MB}) {
+            const QString name = QStringLiteral("%1 MB %2").arg(size / MB).arg(page.name);
+            if (!name.contains(only))
+                continue;
+            const QByteArray encoded = linesInEncoding(size, page.words, page.encoding);
+            const QString path = writeFile(folder, name, encoded);
+            const QString utf8 =
+                writeFile(folder, name + QStringLiteral(" in UTF-8"),
+                          QString(QStringDecoder(page.encoding).decode(encoded)).toUtf8());
+            // The samples' processes are the user's.
+            qputenv("LC_ALL", page.locale);
+            const int n = 3;
+            const double open = median(QStringLiteral("open"), path, n);
+            const double openUtf8 = median(QStringLiteral("open"), utf8, n);
+            const double save = median(QStringLiteral("save"), path, n);
+            const double saveUtf8 = median(QStringLiteral("save"), utf8, n);
+            const double rss = median(QStringLiteral("rss"), path, 1) / 1024.0;
+            const double rssUtf8 = median(QStringLiteral("rss"), utf8, 1) / 1024.0;
+            const double fileMb = double(encoded.size()) / (1024.0 * 1024.0);
+            std::printf("%-22s %8s %8s %6s %8s %8s %6s %6.0f MB %6.0f MB %6.0f MB\n",
+                        qPrintable(name), qPrintable(ms(open)), qPrintable(ms(openUtf8)),
+                        qPrintable(ratio(open, openUtf8)), qPrintable(ms(save)),
+                        qPrintable(ms(saveUtf8)), qPrintable(ratio(save, saveUtf8)), rss, rssUtf8,
+                        rssUtf8 + fileMb);
+            std::fflush(stdout);
+            qputenv("LC_ALL", localeBefore);
+            QFile::remove(path);
+            QFile::remove(utf8);
+        }
+    }
+    if (localeBefore.isNull())
+        qunsetenv("LC_ALL");
+}
+
 // Corvane on lines of 1, 50 and 200 MB: its open, a keystroke at the start, middle and end,
 // Ctrl+End and Ctrl+Home, and the peak memory of the open.
 void anyLengthTable(const QTemporaryDir &folder, bool quick, const QString &only)
@@ -835,6 +917,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
+    // A sample prints its figure for this program to read back, with a decimal point whatever
+    // the locale of the user it runs as.
+    std::setlocale(LC_NUMERIC, "C");
     SetApplicationTitle(QStringLiteral("Corvane"));
     QTemporaryDir settings;
     SetExecutablePathForTesting(settings.filePath(QStringLiteral("corvane_bench")));
@@ -912,6 +997,7 @@ int main(int argc, char *argv[])
     dialogOpenRows(folder, only);
     longLinesAndLargeFiles(folder, quick, only, gigabyte);
     anyLengthTable(folder, quick, only);
+    codePageRows(folder, quick, only);
     lineCostRows(folder, only);
 
     // A large settings file: other sections, with the recent-files list at its end, or blank lines

@@ -78,7 +78,7 @@ TChildForm::TChildForm(QWidget *parent)
     FormCreate();
 }
 
-QsciScintilla *TChildForm::Memo() const
+TMemo *TChildForm::Memo() const
 {
     return m_memo;
 }

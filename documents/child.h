@@ -1,12 +1,11 @@
 #pragma once
 
+#include "documents/memo.h"
 #include "platform/file_stamp.h"
 
 #include <QMdiSubWindow>
 
-class QsciScintilla;
 class QTimer;
-class TMemo;
 
 // A document window: one text in a plain editor, inside the main window's frame. Its caption
 // shows its Window-menu label and the row and column of the caret. It is deleted when it closes.
@@ -15,7 +14,7 @@ class TChildForm : public QMdiSubWindow {
 public:
     explicit TChildForm(QWidget *parent = nullptr);
 
-    QsciScintilla *Memo() const;
+    TMemo *Memo() const;
     // The document's file, or its untitled name.
     const QString &FileName() const { return m_fileName; }
     // The document's file from now on: it is no longer untitled.

@@ -11,18 +11,13 @@ CodePageGuard::CodePageGuard(TMemo &memo)
 
 QString CodePageGuard::Refusal(qint64)
 {
-    if (m_memo.isUtf8())
+    const TextEncoding &encoding = m_input.FileEncoding();
+    const QString missing = encoding.firstCharacterNotHeld(m_input.ArrivingText());
+    if (missing.isEmpty())
         return QString();
-    const QString &text = m_input.ArrivingText();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].unicode() <= 0xFF)
-            continue;
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        return QStringLiteral("Cannot add \"%1\": this document is 8-bit text (Latin-1), which "
-                              "has no such character.")
-            .arg(text.mid(i, length));
-    }
-    return QString();
+    return QStringLiteral("Cannot add \"%1\": this document is 8-bit text (%2), which has no such "
+                          "character.")
+        .arg(missing, encoding.name());
 }
 
 void CodePageGuard::ShowRefusal(const QString &reason)

@@ -1,8 +1,12 @@
 #include "files/text_file.h"
 
+#include "documents/memo.h"
+#include "files/code_page_scan.h"
 #include "files/scintilla_loader.h"
+#include "files/text_conversion.h"
 #include "files/text_normalizer.h"
 #include "platform/available_memory.h"
+#include "platform/code_page.h"
 #include "platform/platform_error.h"
 #include "platform/save_file.h"
 
@@ -95,10 +99,19 @@ public:
         return read;
     }
 
-    void rewind()
+    // Goes back to the start of the file, then past its first `skip` bytes.
+    void rewind(qint64 skip = 0)
     {
-        if (!m_file.seek(0))
+        if (!m_file.seek(0) || read(skip) != skip)
             cannotOpen(m_name);
+    }
+
+    // The file's first bytes, at most `most`; the next read starts at the start again.
+    QByteArray start(qint64 most)
+    {
+        const QByteArray bytes(piece(), read(most));
+        rewind();
+        return bytes;
     }
 
 private:
@@ -107,58 +120,193 @@ private:
     QByteArray m_piece = QByteArray(static_cast<qsizetype>(ReadPieceSize), Qt::Uninitialized);
 };
 
-// What counting found: the file's bytes and the line breaks among them.
+// What counting found: the text as the editor takes it before its line breaks are converted
+// (its bytes and the line breaks among them), and how many of the file's bytes hold it, a byte
+// order mark included.
 struct CountedText {
+    qint64 fileBytes = 0;
     qint64 bytes = 0;
     LineBreakCount lineBreaks;
 
-    // The text's size once converted.
+    // The text's size once its line breaks are converted.
     qint64 size() const { return bytes + lineBreaks.bytesAdded(); }
 };
 
-// A reading's progress, in the file's bytes. Counting is far quicker than loading: it gets an
-// eighth of the reading's progress. The first paint's layout of the lines it shows comes after
-// it, and it is counted in as soon as those lines are known.
+// A reading's progress, in the file's bytes, over its passes through the file: counting the
+// bytes, and scanning a code page's text, are far quicker than loading them, and get an eighth of
+// the reading's progress each; decoding UTF-16 or UTF-32 to count its text takes about as long
+// as loading it. The first paint's layout of the lines it shows comes after the reading, and it
+// is counted in as soon as those lines are known.
 class ReadProgress {
 public:
-    ReadProgress(const WorkProgress &report, qint64 fileSize, const LineBreakCount &lineBreaks)
+    ReadProgress(const WorkProgress &report, qint64 fileSize, const CountedText &counted)
         : m_report(report)
         , m_fileSize(fileSize)
-        , m_lineBreaks(lineBreaks)
+        , m_counted(counted)
     {
     }
 
-    qint64 paintWork() const { return m_lineBreaks.firstScreenLongestLine() * LayoutWorkPerByte; }
+    qint64 paintWork() const
+    {
+        return m_counted.lineBreaks.firstScreenLongestLine() * LayoutWorkPerByte;
+    }
     qint64 work() const { return m_fileSize + paintWork(); }
 
-    // False when the report stops the reading.
-    bool advance(qint64 counted, qint64 loaded) const
+    // The next pass through the file takes the reading from where it is to `endEighths` of the
+    // way.
+    void startPass(int endEighths)
     {
-        return !m_report || m_report(counted / 8 + loaded - loaded / 8, work());
+        m_passStart = m_done;
+        m_passEnd = std::max(m_done, m_fileSize * endEighths / 8);
+    }
+
+    // Reports that the pass has read `bytes` of the file; false when the report stops the
+    // reading. A file that reports no size (as /proc files do) reports its bytes.
+    bool advance(qint64 bytes)
+    {
+        m_done = m_fileSize > 0
+                     ? m_passStart + static_cast<qint64>(double(m_passEnd - m_passStart) *
+                                                         double(std::min(bytes, m_fileSize)) /
+                                                         double(m_fileSize))
+                     : bytes;
+        return !m_report || m_report(m_done, work());
     }
 
 private:
     const WorkProgress &m_report;
     qint64 m_fileSize;
-    const LineBreakCount &m_lineBreaks;
+    const CountedText &m_counted;
+    qint64 m_passStart = 0;
+    qint64 m_passEnd = 0;
+    qint64 m_done = 0;
 };
 
-// Counts the text's size and line breaks once converted: the engine then makes its buffers
-// once, at their final size. It would otherwise copy the whole text into a buffer a sixth larger
-// whenever the text outgrew the one it had, taking twice its memory meanwhile. False when the
-// progress stopped it.
-bool countText(PieceReader &file, qint64 capacity, const ReadProgress &progress,
-               CountedText &counted)
+// Where each pass through a file ends, in eighths of the reading's progress.
+constexpr int CountedEighths = 1;
+constexpr int ScannedEighths = 2;
+constexpr int DecodedEighths = 4;
+constexpr int LoadedEighths = 8;
+
+enum class PassOutcome { Done, Stopped, NotText };
+
+// Counts the file's bytes past its first `skip`, as the editor would take them unconverted, and
+// checks whether they are valid UTF-8. Counting the text's size and line breaks once converted
+// lets the engine make its buffers once, at their final size. It would otherwise copy the whole
+// text into a buffer a sixth larger whenever the text outgrew the one it had, taking twice its
+// memory meanwhile.
+PassOutcome countBytes(PieceReader &file, qint64 skip, qint64 capacity, ReadProgress &progress,
+                       CountedText &counted, bool &validUtf8)
 {
+    file.rewind(skip);
+    counted = CountedText();
+    counted.fileBytes = skip;
+    TextNormalizer utf8; // only checks it
     while (const qint64 read = file.read()) {
         counted.lineBreaks.count(file.piece(), read);
+        utf8.keep(file.piece(), read);
         counted.bytes += read;
+        counted.fileBytes += read;
         if (counted.size() > capacity)
             exceedsCapacity();
-        if (!progress.advance(counted.bytes, 0))
-            return false;
+        if (!progress.advance(counted.fileBytes))
+            return PassOutcome::Stopped;
     }
-    return true;
+    validUtf8 = utf8.isValidUtf8();
+    return PassOutcome::Done;
+}
+
+// Decodes the file past its first `skip` bytes and counts the text they make, in UTF-8; NotText
+// as soon as they turn out to be no text in the encoding.
+PassOutcome countDecoded(PieceReader &file, const TextEncoding &encoding, qint64 skip,
+                         qint64 capacity, ReadProgress &progress, CountedText &counted)
+{
+    file.rewind(skip);
+    counted = CountedText();
+    counted.fileBytes = skip;
+    TextDecoder decoder(encoding, TextDecoder::Check::RoundTrip);
+    QByteArray text;
+    for (;;) {
+        const qint64 read = file.read();
+        text.resize(0); // keeps its memory
+        if (!decoder.decode(file.piece(), read, read == 0, text))
+            return PassOutcome::NotText;
+        counted.lineBreaks.count(text.constData(), text.size());
+        counted.bytes += text.size();
+        counted.fileBytes += read;
+        if (counted.size() > capacity)
+            exceedsCapacity();
+        if (!progress.advance(counted.fileBytes))
+            return PassOutcome::Stopped;
+        if (read == 0)
+            return PassOutcome::Done;
+    }
+}
+
+// Sizes the counted bytes' text in the code page and checks that it would come back as it was,
+// without decoding it: decoding it twice, once to count and once to load, would cost more than
+// loading. Its line breaks are the bytes' own, as no byte of a character in these code pages is
+// a CR or an LF; its lines are measured in the file's bytes.
+PassOutcome scanCodePage(PieceReader &file, const TextEncoding &codePage, qint64 capacity,
+                         ReadProgress &progress, CountedText &counted)
+{
+    file.rewind();
+    CodePageScan text(codePage);
+    qint64 read = 0;
+    while (const qint64 piece = file.read(counted.fileBytes - read)) {
+        text.scan(file.piece(), piece);
+        read += piece;
+        if (!progress.advance(read))
+            return PassOutcome::Stopped;
+    }
+    if (!text.isText())
+        return PassOutcome::NotText;
+    counted.bytes = text.bytes();
+    if (counted.size() > capacity)
+        exceedsCapacity();
+    return PassOutcome::Done;
+}
+
+// Settles how the editor takes the file, and counts its text so taken. A byte order mark names
+// the encoding; without one, a file of valid UTF-8 is UTF-8, and any other is text in the
+// system's code page. A file that is no text in its encoding, or whose bytes would not come
+// back from it as they were, is taken as its bytes, one character each.
+PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &marked, qint64 capacity,
+                      ReadProgress &progress, CountedText &counted, TextEncoding &encoding)
+{
+    const qint64 markSize = marked ? marked->byteOrderMark().size() : 0;
+    bool validUtf8 = false;
+    const auto countAsBytes = [&] {
+        encoding = TextEncoding(TextEncoding::Bytes);
+        progress.startPass(CountedEighths);
+        return countBytes(file, 0, capacity, progress, counted, validUtf8);
+    };
+    if (marked && marked->isConverted()) { // UTF-16 or UTF-32
+        encoding = *marked;
+        progress.startPass(DecodedEighths);
+        const PassOutcome decoded =
+            countDecoded(file, encoding, markSize, capacity, progress, counted);
+        return decoded == PassOutcome::NotText ? countAsBytes() : decoded;
+    }
+
+    progress.startPass(CountedEighths);
+    const PassOutcome bytes = countBytes(file, markSize, capacity, progress, counted, validUtf8);
+    if (bytes != PassOutcome::Done)
+        return bytes;
+    if (validUtf8) {
+        encoding = marked.value_or(TextEncoding());
+        return PassOutcome::Done;
+    }
+    if (marked) // a UTF-8 mark before what is no UTF-8: the mark's bytes are part of the text
+        return countAsBytes();
+
+    encoding = TextEncoding::OfCodePage(SystemCodePage());
+    progress.startPass(ScannedEighths);
+    const PassOutcome scanned = scanCodePage(file, encoding, capacity, progress, counted);
+    if (scanned == PassOutcome::NotText) { // its bytes, as counted
+        encoding = TextEncoding(TextEncoding::Bytes);
+        return PassOutcome::Done;
+    }
+    return scanned;
 }
 
 // Refused before anything is made when the text's buffer of `room` bytes, its index and the
@@ -195,48 +343,67 @@ LoaderPointer createLoader(qint64 room, qint64 lines)
 
 enum class LoadOutcome { Loaded, Stopped, Changed };
 
-// Loads the counted bytes into the loader's document, converting its lone line breaks if it has
-// any, and tells whether the text was valid UTF-8. Changed when bytes other than those counted
-// were read.
-LoadOutcome loadText(PieceReader &file, const CountedText &counted, qint64 capacity,
-                     const ReadProgress &progress, ILoader &loader, bool &utf8)
+// Loads the counted text into the loader's document, decoding it when the encoding asks for
+// that and converting its lone line breaks if it has any. Changed when the file's bytes turn out
+// other than those counted.
+LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEncoding &encoding,
+                     qint64 capacity, ReadProgress &progress, ILoader &loader)
 {
-    // A text with no lone line break goes to the engine as it was read.
+    // A text with no lone line break goes to the engine as it was read, or decoded.
     const bool convert = counted.size() != counted.bytes;
-    TextNormalizer normalizer;
+    // Its characters were checked as it was counted or scanned.
+    std::optional<TextDecoder> decoder;
+    if (encoding.isConverted())
+        decoder.emplace(encoding, TextDecoder::Check::None);
+    TextNormalizer normalizer(TextNormalizer::Utf8Check::Off);
     LineBreakCount loadedBreaks;
-    qint64 loadedBytes = 0;
+    qint64 fileBytes = encoding.byteOrderMark().size();
+    file.rewind(fileBytes);
     qint64 total = 0; // once converted
+    QByteArray decoded;
     QByteArray text;
     // No more than was counted: a file that grows meanwhile is read as it was.
-    while (const qint64 read = file.read(counted.bytes - loadedBytes)) {
+    for (;;) {
+        const qint64 read = file.read(counted.fileBytes - fileBytes);
         const char *data = file.piece();
         qint64 length = read;
+        if (decoder) {
+            decoded.resize(0); // keeps its memory: fresh pages cost more than the copy
+            if (!decoder->decode(data, read, read == 0, decoded))
+                return LoadOutcome::Changed; // it was text when counted
+            data = decoded.constData();
+            length = decoded.size();
+            loadedBreaks.count(data, length);
+        } else if (read == 0) {
+            break;
+        } else if (!convert) {
+            loadedBreaks.count(data, length);
+        }
         if (convert) {
-            text.resize(0); // keeps its memory: fresh pages cost more than the copy
-            normalizer.convert(data, read, text);
+            text.resize(0);
+            normalizer.convert(data, length, text);
             data = text.constData();
             length = text.size();
-        } else {
-            normalizer.keep(data, read);
-            loadedBreaks.count(data, read);
         }
         total += length;
         if (total > capacity)
             exceedsCapacity();
-        if (loader.AddData(data, length) != QsciScintillaBase::SC_STATUS_OK)
+        if (length > 0 && loader.AddData(data, length) != QsciScintillaBase::SC_STATUS_OK)
             throw std::bad_alloc();
-        loadedBytes += read;
-        if (!progress.advance(counted.bytes, loadedBytes))
+        fileBytes += read;
+        if (!progress.advance(fileBytes))
             return LoadOutcome::Stopped;
+        if (read == 0)
+            break;
     }
     // Bytes other than those counted were changed meanwhile: they may hold a lone line break
     // that would reach the engine unconverted, or be half of one version and half of another.
-    // Converted bytes show it in their size; unconverted ones are counted as they go by.
-    if (loadedBytes != counted.bytes ||
-        (convert ? total != counted.size() : !(loadedBreaks == counted.lineBreaks)))
+    // Bytes converted as they were read show it in their size; text otherwise is counted as it
+    // goes by.
+    const bool sameText =
+        convert && !decoder ? total == counted.size() : loadedBreaks == counted.lineBreaks;
+    if (fileBytes != counted.fileBytes || !sameText)
         return LoadOutcome::Changed;
-    utf8 = normalizer.isValidUtf8();
     return LoadOutcome::Loaded;
 }
 
@@ -244,7 +411,7 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, qint64 capac
 
 LoadedText::LoadedText(LoadedText &&other) noexcept
     : m_loader(std::exchange(other.m_loader, nullptr))
-    , m_utf8(other.m_utf8)
+    , m_encoding(other.m_encoding)
     , m_work(other.m_work)
     , m_paintWork(other.m_paintWork)
     , m_longestLine(other.m_longestLine)
@@ -255,7 +422,7 @@ LoadedText::LoadedText(LoadedText &&other) noexcept
 LoadedText &LoadedText::operator=(LoadedText &&other) noexcept
 {
     std::swap(m_loader, other.m_loader);
-    m_utf8 = other.m_utf8;
+    m_encoding = other.m_encoding;
     m_work = other.m_work;
     m_paintWork = other.m_paintWork;
     m_longestLine = other.m_longestLine;
@@ -287,20 +454,24 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     PieceReader file(name);
     const std::optional<FileStamp> stamp = file.stamp();
     const qint64 size = file.reportedSize();
-    if (size > capacity) // line breaks only ever grow the text
+    const std::optional<TextEncoding> marked = MarkedEncoding(file.start(4));
+    // Line breaks only ever grow a text, and so does decoding one in a code page; UTF-16 and
+    // UTF-32 shrink in UTF-8.
+    if (size > capacity && !(marked && marked->isConverted()))
         exceedsCapacity();
     CountedText counted;
-    const ReadProgress reading(progress, size, counted.lineBreaks);
-    if (!countText(file, capacity, reading, counted))
+    ReadProgress reading(progress, size, counted);
+    LoadedText loaded;
+    if (countText(file, marked, capacity, reading, counted, loaded.m_encoding) ==
+        PassOutcome::Stopped)
         return LoadedText();
-    file.rewind();
 
     const qint64 room = std::min(counted.size() + EditingRoom, capacity);
     checkMemory(room, counted.lineBreaks);
-    LoadedText loaded;
     try {
         LoaderPointer loader = createLoader(room, counted.lineBreaks.lineBreaks());
-        switch (loadText(file, counted, capacity, reading, *loader, loaded.m_utf8)) {
+        reading.startPass(LoadedEighths);
+        switch (loadText(file, counted, loaded.m_encoding, capacity, reading, *loader)) {
         case LoadOutcome::Stopped:
             return LoadedText();
         case LoadOutcome::Changed:
@@ -319,14 +490,15 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     return loaded;
 }
 
-void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
+void ShowLoadedText(TMemo &memo, LoadedText &&text)
 {
     void *document = std::exchange(text.m_loader, nullptr)->ConvertToDocument();
     // The editor takes a reference of its own; the loader's goes.
     memo.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
     memo.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
     // Code page, line break mode and undo belong to the document, not the editor.
-    memo.setUtf8(text.m_utf8);
+    memo.setUtf8(text.m_encoding.kind() != TextEncoding::Bytes);
+    memo.SetFileEncoding(text.m_encoding);
     memo.setEolMode(QsciScintilla::EolWindows);
     memo.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     memo.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
@@ -339,7 +511,7 @@ void ShowLoadedText(QsciScintilla &memo, LoadedText &&text)
                            memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }
 
-bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkProgress &progress,
+bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress,
                    std::optional<FileStamp> *stamp)
 {
     FileReplacement file(name);
@@ -366,11 +538,36 @@ bool WriteTextFile(const QString &name, const QsciScintilla &memo, const WorkPro
             writeError();
         return true;
     };
+    // The file's own encoding, and its mark, as it was opened.
+    const TextEncoding &encoding = memo.FileEncoding();
+    const QByteArray mark = encoding.byteOrderMark();
+    if (!mark.isEmpty() && !file.write(mark.constData(), mark.size()))
+        writeError();
+    std::optional<TextEncoder> encoder;
+    if (encoding.isConverted())
+        encoder.emplace(encoding);
+    QByteArray encoded;
     for (qint64 written = 0; written < length;) {
         const auto *bytes = static_cast<const char *>(
             memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
         const qint64 pieceSize = std::min(length - written, WritePieceSize);
-        if (!file.write(bytes + written, pieceSize))
+        const char *piece = bytes + written;
+        qint64 pieceBytes = pieceSize;
+        if (encoder) {
+            encoded.resize(0); // keeps its memory
+            if (!encoder->encode(piece, pieceSize, written + pieceSize == length, encoded)) {
+                // Only text that got past the editor's guard could hold such a character.
+                if (!file.cancel())
+                    writeError();
+                throw PlatformError(QStringLiteral("Cannot create file %1: this document is "
+                                                   "text in %2, which cannot hold all of its "
+                                                   "characters.")
+                                        .arg(name, encoding.name()));
+            }
+            piece = encoded.constData();
+            pieceBytes = encoded.size();
+        }
+        if (!file.write(piece, pieceBytes))
             writeError();
         written += pieceSize;
         if (written < length && cancelled(written))

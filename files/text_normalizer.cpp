@@ -6,7 +6,7 @@
 
 void TextNormalizer::convert(const char *data, qsizetype size, QByteArray &out)
 {
-    if (m_validUtf8)
+    if (m_checkUtf8 && m_validUtf8)
         checkUtf8(reinterpret_cast<const unsigned char *>(data), size);
 
     // Worst case every byte is a lone line break and doubles.

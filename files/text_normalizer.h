@@ -4,9 +4,16 @@
 
 // Turns a document file's bytes, arriving in pieces, into the editor's text in one pass: every
 // lone CR and every lone LF becomes CR LF, every other byte stays as it is. On the way it
-// checks whether the whole file is valid UTF-8.
+// checks whether the whole file is valid UTF-8, unless told not to.
 class TextNormalizer {
 public:
+    // Off for a text whose UTF-8 is already known: only its line breaks are converted.
+    enum class Utf8Check { On, Off };
+    explicit TextNormalizer(Utf8Check check = Utf8Check::On)
+        : m_checkUtf8(check == Utf8Check::On)
+    {
+    }
+
     // Appends the converted piece to `out`.
     void convert(const char *data, qsizetype size, QByteArray &out);
     // For a text with no lone line break, which converting would leave as it is: only checks
@@ -20,6 +27,7 @@ private:
     void checkUtf8(const unsigned char *data, qsizetype size);
 
     bool m_afterCr = false;
+    bool m_checkUtf8;
     bool m_validUtf8 = true;
     int m_continuationBytes = 0;     // still owed by the current UTF-8 sequence
     unsigned char m_nextLow = 0x80;  // the range the next continuation byte must be in,

@@ -5,6 +5,7 @@
 // ends.
 // Usage: interrupted_save_helper FILE TEXT
 
+#include "documents/memo.h"
 #include "files/text_file.h"
 #include "platform/platform_error.h"
 
@@ -38,7 +39,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv); // the editor is a widget
     if (argc != 3)
         return 2;
-    QsciScintilla memo;
+    TMemo memo;
     const QByteArray text(argv[2]);
     memo.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
     bool paused = false;

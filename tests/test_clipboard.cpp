@@ -9,6 +9,7 @@
 #include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
+#include "tests/support/user_locale.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -51,6 +52,9 @@ QMimeData *offered(const QString &text)
 class TestClipboard : public QObject {
     Q_OBJECT
 
+    // The 8-bit documents here are one character a byte, as their bytes are no text in a
+    // Japanese user's code page.
+    const UserLocale japanese{JapaneseLocale};
     TMainForm2 *frame = nullptr;
     QTemporaryDir *dir = nullptr;
     int files = 0;

@@ -1,4 +1,5 @@
 #include "documents/child.h"
+#include "documents/memo.h"
 #include "files/text_file.h"
 #include "frame/main2.h"
 #include "platform/available_memory.h"
@@ -12,6 +13,7 @@
 #include "tests/support/open_and_save.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
+#include "tests/support/user_locale.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -98,9 +100,7 @@ class TestFiles : public QObject {
 
     TChildForm *browse(ScriptedDialogs &dialogs, const QString &file)
     {
-        dialogs.chooseFile(file);
-        Item(*frame, "Browse1")->trigger();
-        return frame->ActiveMDIChild();
+        return Browse(*frame, dialogs, file);
     }
 
 private Q_SLOTS:
@@ -264,6 +264,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, saved);
         QFETCH(bool, utf8);
+        const UserLocale japanese(JapaneseLocale); // where no row but UTF-8 is text
         ScriptedDialogs dialogs;
         const QString name = fixture(QStringLiteral("bytes.txt"), file);
         TChildForm *child = browse(dialogs, name);
@@ -285,6 +286,7 @@ private Q_SLOTS:
 
     void aFileOfAnotherCodePageShowsOneCharacterPerByte()
     {
+        const UserLocale japanese(JapaneseLocale); // "caf\xe9!" is no Shift-JIS
         ScriptedDialogs dialogs;
         TChildForm *child = browse(dialogs, fixture(QStringLiteral("latin1.txt"), "caf\xe9!"));
         QTest::keyClick(child->Memo(), Qt::Key_End);
@@ -339,6 +341,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(QString, refused);
         QFETCH(QByteArray, saved);
+        const UserLocale japanese(JapaneseLocale); // "caf\xe9 ok" is no Shift-JIS
         ScriptedDialogs dialogs;
         const QString name = fixture(QStringLiteral("latin1.txt"), "caf\xe9 ok");
         TChildForm *child = browse(dialogs, name);
@@ -554,7 +557,7 @@ private Q_SLOTS:
         if (inPlace)
             QVERIFY(HardLink(file, path(QStringLiteral("second.txt"))));
         const QStringList before = QDir(dir->path()).entryList(QDir::Files);
-        QsciScintilla memo;
+        TMemo memo;
         memo.setText(QStringLiteral("new"));
 
         QStringList made; // what the save made beside the file, seen while it runs
@@ -593,7 +596,7 @@ private Q_SLOTS:
         const QString file = fixture(QStringLiteral("linked.txt"), old);
         QVERIFY(QFile::link(file, path(QStringLiteral("symbolic.txt")))); // not a second name
         QVERIFY(HardLink(file, path(QStringLiteral("hard.txt"))));
-        QsciScintilla memo;
+        TMemo memo;
         const QByteArray text(9 << 20, 'n');
         memo.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
 
@@ -869,7 +872,7 @@ private Q_SLOTS:
             return true;
         });
         QVERIFY(rewritten);
-        QsciScintilla memo;
+        TMemo memo;
         ShowLoadedText(memo, std::move(text));
         QCOMPARE(memo.text().toLatin1(), QByteArray("p\r\nq\r\nr\r\n"));
         QCOMPARE(memo.lines(), 4);
@@ -910,7 +913,7 @@ private Q_SLOTS:
             ++told;
             return true;
         });
-        QsciScintilla memo;
+        TMemo memo;
         ShowLoadedText(memo, std::move(text));
         QCOMPARE(memo.bytes(0, memo.length()).left(memo.length()), withCrLf(bytes));
         QCOMPARE(told, 2); // one piece counted, one loaded

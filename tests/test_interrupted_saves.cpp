@@ -5,14 +5,13 @@
 // else may write, and only the user's own are acted on. Run as root: a folder is made unwritable
 // with chattr, and folders and records are given to another user.
 
+#include "documents/memo.h"
 #include "files/text_file.h"
 #include "frame/interrupted_saves.h"
 #include "platform/save_record.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"
-
-#include <Qsci/qsciscintilla.h>
 
 #include <QDir>
 #include <QProcess>
@@ -125,7 +124,7 @@ QStringList draftNames(int count)
 // Saves the text over the file in this process, with the program's own save.
 bool save(const QString &file, const QByteArray &text)
 {
-    QsciScintilla memo;
+    TMemo memo;
     memo.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
     return WriteTextFile(file, memo);
 }

@@ -8,6 +8,14 @@
 
 #include <QtTest>
 
+// Opens the file with Browse, as a person would; the new document window, or null.
+inline TChildForm *Browse(TMainForm2 &frame, ScriptedDialogs &dialogs, const QString &file)
+{
+    dialogs.chooseFile(file);
+    Item(frame, "Browse1")->trigger();
+    return frame.ActiveMDIChild();
+}
+
 // Opens the file with Browse, types `typed` in front of its text and saves it with the Save
 // button, as a person would.
 inline void OpenTypeAndSave(TMainForm2 &frame, ScriptedDialogs &dialogs, const QString &file,
