@@ -10,6 +10,7 @@
 #include "frame/main2.h"
 #include "platform/application.h"
 #include "platform/executable_path.h"
+#include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/title.h"
 #include "tests/support/frame_parts.h"
@@ -18,10 +19,13 @@
 
 #include <QAccessible>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -252,6 +256,79 @@ TChildForm *openInFrame(TMainForm2 &frame, const QString &path)
     return child;
 }
 
+// A person's open: Browse, the name typed into the shown dialog's name box and Return pressed
+// `typing` milliseconds after the dialog showed the file's folder; from the key to the "File
+// Opened" box painted, over the new document window painted too.
+double openThroughTheDialog(const QString &path, int typing)
+{
+    QDir::setCurrent(QFileInfo(path).path()); // where the dialog starts
+    TMainForm2 window;
+    window.resize(800, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    double elapsed = -1;
+    Modal::SetAnswerer([&](QDialog &dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&dialog)) {
+            QTimer::singleShot(typing, files, [&, files] {
+                auto *nameBox = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                nameBox->setText(path);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                clock.start();
+                QCoreApplication::sendEvent(nameBox, &press);
+                QCoreApplication::sendEvent(nameBox, &release);
+            });
+            return dialog.exec();
+        }
+        if (auto *box = qobject_cast<MessageBox *>(&dialog)) {
+            if (!box->text().startsWith(QLatin1String("File Opened")))
+                qFatal("the open through the dialog said: %s", qPrintable(box->text()));
+            dialog.show();
+            paintNow(&dialog);
+            elapsed = double(clock.nsecsElapsed()) / 1e6;
+            dialog.hide();
+        }
+        return int(QDialog::Accepted); // a progress window lets the work go on
+    });
+    Files(window).OpenFile1Click();
+    Modal::SetAnswerer({});
+    if (elapsed < 0)
+        qFatal("the open through the dialog did not confirm");
+    return elapsed;
+}
+
+// The processor time of the program's thread while the open dialog, shown on the folder, lists
+// it, until it is idle again, in milliseconds: what a quick Return then waits for.
+double dialogListing(const QString &folder)
+{
+    QDir::setCurrent(folder); // where the dialog starts
+    TMainForm2 window;
+    window.show();
+    QCoreApplication::processEvents();
+    const auto used = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    };
+    double before = 0;
+    double after = 0;
+    Modal::SetAnswerer([&](QDialog &dialog) {
+        if (!qobject_cast<QFileDialog *>(&dialog))
+            return int(QDialog::Rejected);
+        QTimer::singleShot(5000, &dialog, [&] {
+            after = used();
+            dialog.reject();
+        });
+        before = used();
+        return dialog.exec();
+    });
+    Files(window).OpenFile1Click();
+    Modal::SetAnswerer({});
+    return after - before;
+}
+
 void writeFloor(const QString &path, const QByteArray &bytes, bool synced)
 {
     QFile file(path);
@@ -321,6 +398,10 @@ double sample(const QString &kind, const QString &path)
         return millisecondsOf([&] { frame->window.close(); });
     }
 
+    if (kind == QLatin1String("dialog-open"))
+        return openThroughTheDialog(path, 1000);
+    if (kind == QLatin1String("dialog-listing"))
+        return dialogListing(path);
     Frame frame;
     if (kind == QLatin1String("open"))
         return millisecondsOf([&] { openInFrame(frame.window, path); });
@@ -504,6 +585,35 @@ void screenReaderRows(const QTemporaryDir &folder, const QString &only)
         }
         QFile::remove(path);
     }
+}
+
+// Opens through the shown dialog, from Return to the confirmation, beside the bare engine
+// taking the same bytes; and what listing a folder of 5000 files costs the program's thread.
+void dialogOpenRows(const QTemporaryDir &folder, const QString &only)
+{
+    std::printf("\n%-30s %9s %9s %6s\n", "open through the dialog", "engine", "Corvane", "/eng");
+    for (const auto &[name, text] :
+         {std::pair{QStringLiteral("dialog 50 bytes"), ordinaryText(50, "\r\n")},
+          std::pair{QStringLiteral("dialog 10 MB CR LF"), ordinaryText(10 * MB, "\r\n")}}) {
+        if (!name.contains(only))
+            continue;
+        QTemporaryDir place(folder.filePath(QStringLiteral("place-XXXXXX")));
+        // Named as a text file: the dialog adds ".txt" to a name typed without a suffix.
+        const QString path = writeFile(place, name + QStringLiteral(".txt"), text);
+        const double engine = median(QStringLiteral("engine"), path, 5);
+        const double open = median(QStringLiteral("dialog-open"), path, 5);
+        std::printf("%-30s %9s %9s %6s\n", qPrintable(name), qPrintable(ms(engine)),
+                    qPrintable(ms(open)), qPrintable(ratio(open, engine)));
+        std::fflush(stdout);
+    }
+    if (!QStringLiteral("dialog listing").contains(only))
+        return;
+    QTemporaryDir place(folder.filePath(QStringLiteral("place-XXXXXX")));
+    for (int i = 0; i < 5000; ++i)
+        writeFile(place, QStringLiteral("other %1%2").arg(i).arg(i % 2 ? ".txt" : ""),
+                  ordinaryText(600, "\n"));
+    std::printf("dialog listing 5000 files: %s ms of the program's thread\n",
+                qPrintable(ms(median(QStringLiteral("dialog-listing"), place.path(), 3))));
 }
 
 // Long lines, a keystroke in a large file and a 1 GB file: the unpatched engine (Debian's
@@ -884,6 +994,7 @@ int main(int argc, char *argv[])
         QFile::remove(path);
     }
 
+    dialogOpenRows(folder, only);
     longLinesAndLargeFiles(folder, quick, only, gigabyte);
     anyLengthTable(folder, quick, only);
     codePageRows(folder, quick, only);
@@ -936,7 +1047,11 @@ int main(int argc, char *argv[])
         "unconverted, shown and painted. PlainText: QPlainTextEdit taking the decoded text and "
         "painting.\nopen: Corvane's open, from the name to a painted window with its caption. "
         "/eng, "
-        "/load: open over those floors; /plain: QPlainTextEdit over open.\nsave: Corvane's save "
+        "/load: open over those floors; /plain: QPlainTextEdit over open.\nopen through the "
+        "dialog: from Return in the shown open dialog's name box to the \"File Opened\" box "
+        "painted over the painted document window, Return a second after the dialog showed its "
+        "folder. dialog listing: the processor time of the program's thread while the dialog "
+        "lists a folder of 5000 files.\nsave: Corvane's save "
         "(QSaveFile, which syncs to disk). floor: a plain write; synced: a plain write and fsync.\n"
         "caption: one DisplayCounters with the caret at the end. peak RSS: of the process that "
         "opened the file, and over the file's size.\n"

@@ -69,7 +69,6 @@ TChildForm::TChildForm(QWidget *parent)
     new CodePageGuard(*m_memo);
     setWidget(m_memo);
     setFocusProxy(m_memo);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.png")));
     resize(435, 300);
 
     m_memo->installEventFilter(this);
@@ -100,6 +99,17 @@ void TChildForm::SetUntitledName(const QString &name)
 {
     m_fileName = name;
     m_untitled = true;
+}
+
+const FileStamp *TChildForm::FileStampOf(const QString &name) const
+{
+    return m_stamp && name == m_stampedName ? &*m_stamp : nullptr;
+}
+
+void TChildForm::SetFileStamp(const QString &name, const std::optional<FileStamp> &stamp)
+{
+    m_stampedName = name;
+    m_stamp = stamp;
 }
 
 void TChildForm::SetWindowLabel(const QString &label)

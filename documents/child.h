@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/memo.h"
+#include "platform/file_stamp.h"
 
 #include <QMdiSubWindow>
 
@@ -22,6 +23,10 @@ public:
     void SetUntitledName(const QString &name);
     // Never opened from or saved into a file of its own, whatever its name reads.
     bool Untitled() const { return m_untitled; }
+    // How the file of that name stood when the document last read it or wrote into it; null
+    // when that was another file, or nothing is known of it.
+    const FileStamp *FileStampOf(const QString &name) const;
+    void SetFileStamp(const QString &name, const std::optional<FileStamp> &stamp);
     // Its label in the Window menu, which also names its editor for screen readers. A new label
     // reaches the caption 10 ms later, once the code that set it has finished.
     const QString &WindowLabel() const { return m_windowLabel; }
@@ -49,6 +54,8 @@ private:
     TMemo *m_memo;
     QTimer *Timer1; // the caption refresh: armed for 10 ms, fires once
     QString m_fileName;
+    QString m_stampedName; // the file m_stamp is of
+    std::optional<FileStamp> m_stamp;
     QString m_windowLabel;
     int m_tag = 0;
     bool m_untitled = true;

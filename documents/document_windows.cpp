@@ -48,6 +48,8 @@ QList<TChildForm *> DocumentWindows::MDIChildren() const
 TChildForm *DocumentWindows::CreateChild()
 {
     auto *child = new TChildForm;
+    // The frame's own icon, shared: read from its file for each window, it took a millisecond.
+    child->setWindowIcon(m_clientArea.window()->windowIcon());
     const qsizetype openBefore = m_clientArea.subWindowList().size();
     m_clientArea.addSubWindow(child);
     const QPoint staggered = StaggeredPosition(

@@ -53,6 +53,7 @@ TChildForm *openWithProgress(const QString &name, DocumentWindows &documents)
     const qint64 read = work - text.paintWork();
 
     QPointer<TChildForm> child = documents.CreateChild();
+    child->SetFileStamp(name, text.stamp());
     ShowLoadedText(*child->Memo(), std::move(text));
     // When the progress window shows, the new window is first painted under it, as the
     // program repaints at the next step: a first paint lays a long line out whole. The Cancel
@@ -65,14 +66,46 @@ TChildForm *openWithProgress(const QString &name, DocumentWindows &documents)
 }
 
 // Writes the window's text, with a progress window if that takes long; false when the user
-// cancelled.
+// cancelled. A file of the document's own, or one an untitled document is saved into, is
+// remembered as written.
 bool writeWithProgress(const QString &name, const QPointer<TChildForm> &child)
 {
     ProgressWindow progress(QStringLiteral("Saving %1").arg(name));
-    return WriteTextFile(name, *child->Memo(), [&](qint64 done, qint64 total) {
-        // The progress window blocks closing it, but the work must never outlive the window.
-        return child && progress.Advance(done, total);
-    });
+    std::optional<FileStamp> written;
+    const bool saved = WriteTextFile(
+        name, *child->Memo(),
+        [&](qint64 done, qint64 total) {
+            // The progress window blocks closing it, but the work must never outlive the window.
+            return child && progress.Advance(done, total);
+        },
+        &written);
+    if (saved && child && (child->Untitled() || name == child->FileName()))
+        child->SetFileStamp(name, written);
+    return saved;
+}
+
+// Whether the document may be written into its own file: another program may have changed,
+// deleted or renamed it since the document last read or wrote it, and the user is asked then.
+// Any other file is written as ever.
+bool mayOverwrite(const TChildForm &child, const QString &name)
+{
+    const FileStamp *stamp = child.FileStampOf(name);
+    if (child.Untitled() || name != child.FileName() || !stamp)
+        return true;
+    switch (ChangeSince(name, *stamp)) {
+    case FileChange::None:
+    case FileChange::NotAFile: // the save says why it cannot write there
+        return true;
+    case FileChange::Changed:
+        return AskYesNo(QStringLiteral("\"%1\" was changed by another program since it was "
+                                       "opened. Save anyway?")
+                            .arg(name));
+    case FileChange::Gone:
+        return AskYesNo(QStringLiteral("\"%1\" was deleted or renamed by another program since "
+                                       "it was opened. Save anyway?")
+                            .arg(name));
+    }
+    return true;
 }
 
 // The message for a file that Qt's file access cannot reach, as its name is not UTF-8. Opening
@@ -147,7 +180,8 @@ bool FileCommands::Save_File(QString &name)
         ShowMessage(notUtf8Message(name, "saved"));
         return false;
     }
-    if (!writeWithProgress(name, child)) // cancelled: as if the dialog had been
+    if (!mayOverwrite(*child, name) || !writeWithProgress(name, child))
+        // No, or cancelled: as if the dialog had been
         return false;
     ShowMessage(QStringLiteral("File Saved\rClick OK to continue."));
     return true;

@@ -15,11 +15,25 @@ bool hasWildcard(const QString &name)
 
 } // namespace
 
+QIcon TFileDialog::IconsByName::icon(const QFileInfo &info) const
+{
+    return info.isFile() ? QFileIconProvider::icon(File) : QFileIconProvider::icon(info);
+}
+
+QString TFileDialog::IconsByName::type(const QFileInfo &info) const
+{
+    if (!info.isFile())
+        return QFileIconProvider::type(info);
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+}
+
 TFileDialog::TFileDialog(QWidget *parent)
     : QFileDialog(parent)
 {
     // Qt's own dialog: it behaves alike on every desktop and can be driven by tests.
     setOption(QFileDialog::DontUseNativeDialog);
+    setIconProvider(&m_icons);
     // Its list watches every folder it has shown and every folder above them. A hidden dialog
     // watches none: an idle program would otherwise wake at each change there and list the
     // folder again.

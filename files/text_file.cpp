@@ -87,6 +87,7 @@ public:
     }
 
     qint64 reportedSize() const { return m_file.size(); }
+    std::optional<FileStamp> stamp() const { return StampOfOpenFile(m_file.handle()); }
     const char *piece() const { return m_piece.constData(); }
 
     // Reads the next piece, of at most `most` bytes; 0 at the end of the file.
@@ -414,6 +415,7 @@ LoadedText::LoadedText(LoadedText &&other) noexcept
     , m_work(other.m_work)
     , m_paintWork(other.m_paintWork)
     , m_longestLine(other.m_longestLine)
+    , m_stamp(other.m_stamp)
 {
 }
 
@@ -424,6 +426,7 @@ LoadedText &LoadedText::operator=(LoadedText &&other) noexcept
     m_work = other.m_work;
     m_paintWork = other.m_paintWork;
     m_longestLine = other.m_longestLine;
+    m_stamp = other.m_stamp;
     return *this;
 }
 
@@ -449,6 +452,7 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
                                                const WorkProgress &progress)
 {
     PieceReader file(name);
+    const std::optional<FileStamp> stamp = file.stamp();
     const qint64 size = file.reportedSize();
     const std::optional<TextEncoding> marked = MarkedEncoding(file.start(4));
     // Line breaks only ever grow a text, and so does decoding one in a code page; UTF-16 and
@@ -482,6 +486,7 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     loaded.m_paintWork = reading.paintWork();
     loaded.m_work = reading.work();
     loaded.m_longestLine = counted.lineBreaks.longestLine();
+    loaded.m_stamp = stamp;
     return loaded;
 }
 
@@ -506,7 +511,8 @@ void ShowLoadedText(TMemo &memo, LoadedText &&text)
                            memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }
 
-bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress)
+bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress,
+                   std::optional<FileStamp> *stamp)
 {
     FileReplacement file(name);
     if (!file.open())
@@ -567,6 +573,7 @@ bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &p
         if (written < length && cancelled(written))
             return false;
     }
+    file.endWriting();
     if (cancelled(length))
         return false;
     if (!file.commit()) {
@@ -574,5 +581,7 @@ bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &p
             writeError();
         throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
     }
+    if (stamp)
+        *stamp = file.stamp();
     return true;
 }

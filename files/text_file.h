@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/capacity_guard.h"
+#include "platform/file_stamp.h"
 #include "platform/text_encoding.h"
 
 #include <QString>
@@ -32,6 +33,8 @@ public:
     qint64 paintWork() const { return m_paintWork; }
     // True when the reading was stopped before the end: there is no text.
     bool wasStopped() const { return !m_loader; }
+    // The file as it stood when its reading began.
+    const std::optional<FileStamp> &stamp() const { return m_stamp; }
 
 private:
     friend LoadedText ReadTextFile(const QString &, qint64, const WorkProgress &);
@@ -44,6 +47,7 @@ private:
     qint64 m_work = 0;
     qint64 m_paintWork = 0;
     qint64 m_longestLine = 0;
+    std::optional<FileStamp> m_stamp;
 };
 
 // Reads the whole file into a new editor document. A byte order mark names its encoding (UTF-8,
@@ -69,5 +73,7 @@ void ShowLoadedText(TMemo &memo, LoadedText &&text);
 // be created or replaced, or the text holds a character its encoding cannot, and "Stream write
 // error" when the writing fails; the old file then stays as it was, or if even putting it back
 // failed, the report names where its old bytes are kept. Returns false, the old file untouched
-// and no temporary file left, when `progress` stops it.
-bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress = {});
+// and no temporary file left, when `progress` stops it. `stamp`, when given, takes the file as it
+// stands once written.
+bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress = {},
+                   std::optional<FileStamp> *stamp = nullptr);

@@ -57,9 +57,10 @@ QStringList LaidOutLines(const QString &text, const QFont &font, int limit, int 
     return lines;
 }
 
-MessageBox::MessageBox(const QString &text, QWidget *parent)
+MessageBox::MessageBox(const QString &text, Kind kind, QWidget *parent)
     : QDialog(parent)
     , m_text(text)
+    , m_kind(kind)
     , m_label(new QLabel(withLineBreaks(text), this))
 {
     setWindowTitle(ApplicationTitle());
@@ -76,23 +77,43 @@ MessageBox::MessageBox(const QString &text, QWidget *parent)
         LaidOutLines(withLineBreaks(text), m_label->font(), screenArea(this).width() / 2, widest);
     m_label->setText(lines.join(QLatin1Char('\n')));
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    auto *buttons = new QDialogButtonBox(this);
     buttons->setCenterButtons(true);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(QStringLiteral("OK"));
-    ok->setIcon(QIcon());
-    ok->setDefault(true);
+    const auto button = [buttons](QDialogButtonBox::StandardButton which, const char *caption) {
+        QPushButton *made = buttons->addButton(which);
+        made->setText(QLatin1String(caption));
+        made->setIcon(QIcon());
+        return made;
+    };
+    if (kind == Kind::Question) {
+        button(QDialogButtonBox::Yes, "&Yes");
+        // The default, with the focus: a hurried Enter leaves things as they are.
+        QPushButton *no = button(QDialogButtonBox::No, "&No");
+        no->setDefault(true);
+        no->setFocus();
+    } else {
+        button(QDialogButtonBox::Ok, "OK")->setDefault(true);
+    }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
-    // Wide enough for the whole caption and the button, however short the text.
+    // Wide enough for the whole caption and the buttons, however short the text.
     const QMargins margins = layout->contentsMargins();
     m_label->setFixedWidth(
-        std::max({widest, ok->sizeHint().width(),
+        std::max({widest, buttons->sizeHint().width(),
                   WidthForCaption(*this, windowTitle()) - margins.left() - margins.right()}));
     layout->addWidget(m_label);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MessageBox::reject()
+{
+    if (m_kind == Kind::Question)
+        QDialog::reject();
+    else
+        accept();
 }
 
 void MessageBox::showEvent(QShowEvent *event)
@@ -107,4 +128,10 @@ void ShowMessage(const QString &text)
 {
     MessageBox box(text);
     Modal::Exec(box);
+}
+
+bool AskYesNo(const QString &text)
+{
+    MessageBox box(text, MessageBox::Kind::Question);
+    return Modal::Exec(box) == QDialog::Accepted;
 }

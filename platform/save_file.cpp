@@ -1,5 +1,7 @@
 #include "platform/save_file.h"
 
+#include "platform/save_names.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -23,19 +25,6 @@ bool WriteBeforeCommit(QSaveFile &file, const char *data, qint64 size)
 namespace {
 
 constexpr qint64 CopyPieceSize = 1 << 20;
-// The random part of a hidden file's name: a 64-bit number in base 36 takes up to 13 letters.
-constexpr qsizetype RandomLength = 13;
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-QByteArray baseNameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
 
 // Whether the link at `path` may be followed. In a sticky folder that everyone may write, such
 // as /tmp, another user may plant a link under a name the user thinks new: the kernel follows
@@ -44,7 +33,7 @@ QByteArray baseNameOf(const QByteArray &path)
 bool mayFollow(const QByteArray &path, const struct stat &link)
 {
     struct stat folder;
-    if (::stat(folderOf(path).constData(), &folder) != 0)
+    if (::stat(FolderOf(path).constData(), &folder) != 0)
         return false;
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
@@ -68,7 +57,7 @@ bool followLinks(const QByteArray &name, QByteArray &path)
         if (length <= 0 || length >= target.size())
             return false;
         target.truncate(length);
-        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+        path = target.startsWith('/') ? target : FolderOf(path) + '/' + target;
     }
     return false;
 }
@@ -131,31 +120,15 @@ bool copyBytes(int from, int to, qint64 size)
     return true;
 }
 
-// The longest start of `name` that takes at most `room` bytes, cut between whole UTF-8
-// characters.
-QByteArray startOf(const QByteArray &name, qsizetype room)
-{
-    if (name.size() <= room)
-        return name;
-    qsizetype cut = std::max<qsizetype>(room, 0);
-    while (cut > 0 && (static_cast<uchar>(name[cut]) & 0xC0) == 0x80) // inside a character
-        --cut;
-    return name.left(cut);
-}
-
-// Makes a new file in `folder` of a name no other has: `lead`, as much of `name` as the file
-// system's longest name leaves room for, a dot, random letters and `suffix`. Each name is
+// Makes a new file of a name no other has, of the naming's kind for the file. Each name is
 // announced before the file is made, so that a crash never leaves one unrecorded.
-int createUnique(const QByteArray &folder, const char *lead, const QByteArray &name,
-                 const char *suffix, mode_t mode, QByteArray &path,
-                 const std::function<void(const QByteArray &)> &announce)
+int createUnique(const SaveFileNaming &naming, const QByteArray &file, mode_t mode,
+                 QByteArray &path, const std::function<void(const QByteArray &)> &announce)
 {
-    const long longest = ::pathconf(folder.constData(), _PC_NAME_MAX);
-    const qsizetype room =
-        (longest > 0 ? longest : NAME_MAX) - qstrlen(lead) - 1 - RandomLength - qstrlen(suffix);
-    const QByteArray prefix = folder + '/' + lead + startOf(name, room) + '.';
+    const QByteArray prefix = naming.prefix(file);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+        path = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+               naming.suffix;
         announce(path);
         const int fd =
             ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -219,8 +192,7 @@ bool FileReplacement::openFile()
 
 bool FileReplacement::openNew(mode_t mode)
 {
-    // Hidden, beside the file, so that the rename stays within one file system.
-    m_fd = createUnique(folderOf(m_path), ".", baseNameOf(m_path), "", mode, m_newPath,
+    m_fd = createUnique(NewFileNaming(m_path), m_path, mode, m_newPath,
                         [this](const QByteArray &path) { m_record->setLeftover(path); });
     if (m_fd < 0)
         m_newPath.clear();
@@ -262,15 +234,10 @@ bool FileReplacement::openInPlace(int fd, const struct stat &old)
 
 bool FileReplacement::keepCopy(int fd, const struct stat &old)
 {
-    // Beside the file where its folder allows, else in the program's state folder: not in the
-    // temporary folder, which a restart may empty. Readable by the user alone: the file may be
-    // private. Until it is whole, a crash leaves only a leftover.
-    const std::pair<QByteArray, const char *> places[] = {{folderOf(m_path), "."},
-                                                          {SaveStateFolder(true), ""}};
-    for (const auto &[folder, lead] : places) {
-        if (folder.isEmpty())
-            continue;
-        m_copyFd = createUnique(folder, lead, baseNameOf(m_path), "~", 0600, m_copyPath,
+    // Beside the file where its folder allows, else in the program's state folder. Readable by
+    // the user alone: the file may be private. Until it is whole, a crash leaves only a leftover.
+    for (const SaveFileNaming &naming : CopyNamings(m_path, SaveStateFolder(true))) {
+        m_copyFd = createUnique(naming, m_path, 0600, m_copyPath,
                                 [this](const QByteArray &path) { m_record->setLeftover(path); });
         if (m_copyFd < 0)
             continue;
@@ -300,23 +267,41 @@ bool FileReplacement::write(const char *data, qint64 size)
     return false;
 }
 
+void FileReplacement::endWriting()
+{
+    if (m_fd >= 0 && m_inPlace && m_written >= m_oldSize)
+        recordWritten();
+}
+
+void FileReplacement::recordWritten()
+{
+    if (!m_recordedWritten)
+        m_record->setWritten();
+    m_recordedWritten = true;
+}
+
 bool FileReplacement::commit()
 {
     if (m_fd < 0)
         return false;
     if (m_inPlace) {
-        if (::ftruncate(m_fd, m_written) != 0 || ::fsync(m_fd) != 0) {
+        const bool cut = ::ftruncate(m_fd, m_written) == 0;
+        if (cut)
+            recordWritten();
+        if (!cut || ::fsync(m_fd) != 0) {
             m_writeFailed = true;
             m_written = std::max(m_written, m_oldSize); // what was cut off goes back too
             cancel();
             return false;
         }
+        m_stamp = StampOfOpenFile(m_fd);
         ::unlink(m_copyPath.constData());
         closeAll();
         return true;
     }
     // Whole on the disk before it takes the old file's place.
     const bool synced = ::fsync(m_fd) == 0;
+    m_stamp = StampOfOpenFile(m_fd); // renaming keeps it
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     m_writeFailed = !synced || !closed;
@@ -340,6 +325,9 @@ bool FileReplacement::cancel()
 
 bool FileReplacement::restore()
 {
+    // Half old again while the old bytes go back.
+    if (m_recordedWritten)
+        m_record->setKeptCopy(m_copyPath);
     // Only what the writing reached can differ from the old bytes.
     const bool restored = copyBytes(m_copyFd, m_fd, std::min(m_written, m_oldSize)) &&
                           ::ftruncate(m_fd, m_oldSize) == 0 && ::fsync(m_fd) == 0;

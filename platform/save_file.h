@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_stamp.h"
 #include "platform/save_record.h"
 #include "platform/termination_signals.h"
 
@@ -43,6 +44,9 @@ public:
     // Appends bytes to the new content. False when they cannot be written: the old file is
     // back (or, failing that, see keptCopy()) and the replacement is over.
     bool write(const char *data, qint64 size);
+    // Every new byte has been written. In place, the record then tells a start after a crash
+    // that nothing is left half done, as soon as nothing of the old bytes is left past them.
+    void endWriting();
     // Puts the new content in place. False as for write(), or when the new file could not take
     // the old one's place (see writeFailed()).
     bool commit();
@@ -53,6 +57,8 @@ public:
     const QString &keptCopy() const { return m_keptCopy; }
     // Whether the last failure was one of writing the bytes, rather than of making the file.
     bool writeFailed() const { return m_writeFailed; }
+    // The file as it stands once committed.
+    const std::optional<FileStamp> &stamp() const { return m_stamp; }
 
 private:
     bool openFile();
@@ -60,6 +66,7 @@ private:
     bool openNewLike(int fd, const struct stat &old);
     bool openInPlace(int fd, const struct stat &old);
     bool keepCopy(int fd, const struct stat &old);
+    void recordWritten();
     void discardNew();
     bool restore();
     void closeAll();
@@ -74,6 +81,8 @@ private:
     qint64 m_oldSize = 0;
     bool m_inPlace = false;
     bool m_writeFailed = false;
+    bool m_recordedWritten = false; // the record says the file holds the new text whole
+    std::optional<FileStamp> m_stamp;
     // While the save is under way; the record goes before the signals are let through.
     std::optional<TerminationHeldBack> m_signalsHeld;
     std::optional<SaveRecord> m_record;

@@ -1,5 +1,7 @@
 #include "platform/save_record.h"
 
+#include "platform/save_names.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -50,6 +52,17 @@ bool ofARunningProgram(const QByteArray &name)
            isRunning(static_cast<pid_t>(parts[0].toLongLong()), parts[1].toULongLong());
 }
 
+// The running system's boot. What a program wrote into a file is there after the program ends,
+// however it ends, but not necessarily after the machine does.
+const QByteArray &bootId()
+{
+    static const QByteArray id = [] {
+        QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }();
+    return id;
+}
+
 // A leftover is removed only while it is still a plain file of the user's own; root's may have
 // been given the owner of the file it was to replace.
 void removeLeftover(const QByteArray &path)
@@ -60,12 +73,26 @@ void removeLeftover(const QByteArray &path)
         ::unlink(path.constData());
 }
 
-void takeRecord(const QByteArray &path, QList<InterruptedSave> &found)
+// Opens a plain file of the user's own, never through a link; -1 for anything else.
+int openOwnFile(const QByteArray &path)
 {
-    QFile record(QFile::decodeName(path));
-    if (!record.open(QIODevice::ReadOnly))
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat entry;
+    if (fd >= 0 && ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) &&
+        entry.st_uid == ::geteuid())
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+void takeRecord(const QByteArray &path, const QByteArray &folder, QList<InterruptedSave> &found)
+{
+    const int fd = openOwnFile(path);
+    QFile record;
+    if (fd < 0 || !record.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return;
-    QByteArray file, leftover, keptCopy;
+    QByteArray file, leftover, keptCopy, written;
     for (const QByteArray &line : record.read(LongestRecord).split('\n')) {
         const qsizetype space = line.indexOf(' ');
         const QByteArray key = line.left(space);
@@ -76,12 +103,33 @@ void takeRecord(const QByteArray &path, QList<InterruptedSave> &found)
             leftover = value;
         else if (key == "copy")
             keptCopy = value;
+        else if (key == "written")
+            written = value;
     }
-    if (!leftover.isEmpty())
+    // Only what a save of that file makes, where it makes it, whatever else the record names.
+    if (!leftover.isEmpty() && IsMadeBySaveOf(leftover, file, folder))
         removeLeftover(leftover);
+    if (keptCopy.isEmpty() || !IsMadeBySaveOf(keptCopy, file, folder))
+        return;
+    // The file held all of the new text and nothing of the old when the program ended, and the
+    // machine has not gone down since: nothing was left half done.
+    if (!written.isEmpty() && written == bootId()) {
+        removeLeftover(keptCopy);
+        return;
+    }
     struct stat copy;
-    if (!keptCopy.isEmpty() && ::lstat(keptCopy.constData(), &copy) == 0 && S_ISREG(copy.st_mode))
+    if (::lstat(keptCopy.constData(), &copy) == 0 && S_ISREG(copy.st_mode))
         found.append({QFile::decodeName(file), QFile::decodeName(keptCopy)});
+}
+
+// Whether the folder is the user's own and no one else may write it, as ssh asks of ~/.ssh:
+// anyone who could would plant a link where a record is about to be written, or a record that
+// names a file of ours as a leftover.
+bool isUsersAlone(const QByteArray &path)
+{
+    struct stat folder;
+    return ::stat(path.constData(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+           folder.st_uid == ::geteuid() && !(folder.st_mode & (S_IWGRP | S_IWOTH));
 }
 
 // Makes each missing folder of the path, for the user alone.
@@ -106,7 +154,9 @@ QByteArray SaveStateFolder(bool make)
     if (!home.startsWith('/'))
         home = QFile::encodeName(QDir::homePath()) + "/.local/state";
     const QByteArray folder = home + "/corvane";
-    return !make || makeFolders(folder) ? folder : QByteArray();
+    if (make && makeFolders(home) && isUsersAlone(home))
+        ::mkdir(folder.constData(), 0700);
+    return isUsersAlone(home) && isUsersAlone(folder) ? folder : QByteArray();
 }
 
 SaveRecord::SaveRecord(const QByteArray &file)
@@ -130,6 +180,13 @@ void SaveRecord::setKeptCopy(const QByteArray &path)
 {
     m_leftover.clear();
     m_keptCopy = path;
+    m_written = false;
+    write();
+}
+
+void SaveRecord::setWritten()
+{
+    m_written = true;
     write();
 }
 
@@ -146,16 +203,19 @@ void SaveRecord::write()
     }
     const QByteArray text = "file " + m_file.toPercentEncoding() + "\nleftover " +
                             m_leftover.toPercentEncoding() + "\ncopy " +
-                            m_keptCopy.toPercentEncoding() + '\n';
-    // Whole or not at all: a draft renamed over the record. A record naming a kept copy is
-    // synced, as the copy is, so that it outlives a power cut too.
+                            m_keptCopy.toPercentEncoding() + "\nwritten " +
+                            (m_written ? bootId() : QByteArray()) + '\n';
+    // Whole or not at all: a draft renamed over the record, made anew, never through whatever
+    // may be at its name. A record naming a kept copy is synced, as the copy is, so that it
+    // outlives a power cut too.
     const QByteArray draft = m_path.chopped(RecordSuffix.size()) + DraftSuffix;
-    QFile file(QFile::decodeName(draft));
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                                   QFile::ReadOwner | QFile::WriteOwner) &&
-                         file.write(text) == text.size() && file.flush() &&
-                         (m_keptCopy.isEmpty() || ::fsync(file.handle()) == 0);
-    file.close();
+    const int fd =
+        ::open(draft.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size() &&
+                         (m_keptCopy.isEmpty() || ::fsync(fd) == 0);
+    ::close(fd);
     if (!written || ::rename(draft.constData(), m_path.constData()) != 0)
         ::unlink(draft.constData());
 }
@@ -164,7 +224,8 @@ QList<InterruptedSave> TakeInterruptedSaves()
 {
     QList<InterruptedSave> found;
     const QByteArray folder = SaveStateFolder(false);
-    const int lock = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int lock =
+        folder.isEmpty() ? -1 : ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock < 0)
         return found;
     // Two programs starting at once take each record once between them.
@@ -177,8 +238,11 @@ QList<InterruptedSave> TakeInterruptedSaves()
         if (ofARunningProgram(encoded))
             continue;
         const QByteArray path = folder + '/' + encoded;
+        struct stat entry;
+        if (::lstat(path.constData(), &entry) != 0 || entry.st_uid != ::geteuid())
+            continue; // not the user's: nothing to act on
         if (encoded.endsWith(RecordSuffix))
-            takeRecord(path, found);
+            takeRecord(path, folder, found);
         ::unlink(path.constData());
     }
     ::close(lock);

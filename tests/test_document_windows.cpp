@@ -105,6 +105,8 @@ private Q_SLOTS:
         QCOMPARE(windowEntries(*frame), QStringList{QStringLiteral("1:untitled1")});
         QCOMPARE(child->size(), QSize(435, 300));
         QVERIFY(child->isVisible());
+        QVERIFY(!child->windowIcon().isNull()); // the program's, as the frame's
+        QCOMPARE(child->windowIcon().cacheKey(), frame->windowIcon().cacheKey());
         QTRY_COMPARE(child->windowTitle(), QStringLiteral("1:untitled1 Row: 1 Column: 1"));
     }
 

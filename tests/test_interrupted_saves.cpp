@@ -1,8 +1,12 @@
 // Saves ended part way by a signal, in a program of their own (interrupted_save_helper), which
 // stops once every new byte is written and before they are put in place. A signal to end the
-// program waits for the save; a SIGKILL, which nothing can wait for, is told at the next start.
-// Run as root: a folder is made unwritable with chattr.
+// program waits for the save; a SIGKILL, which nothing can wait for, is told at the next start
+// when it left a file half written. The records of saves are kept only in a state folder no one
+// else may write, and only the user's own are acted on. Run as root: a folder is made unwritable
+// with chattr, and folders and records are given to another user.
 
+#include "documents/memo.h"
+#include "files/text_file.h"
 #include "frame/interrupted_saves.h"
 #include "platform/save_record.h"
 #include "tests/support/files.h"
@@ -15,6 +19,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,10 +90,67 @@ QStringList listing(const QString &folder)
                                   QDir::NoDotAndDotDot);
 }
 
+// Where the program's state folder is, whether or not it may be used.
 QString stateFolder()
 {
-    return QFile::decodeName(SaveStateFolder(false));
+    return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/corvane");
 }
+
+constexpr uid_t Nobody = 65534;
+
+// A folder made for a test's case, with its owner and mode.
+bool makeFolder(const QString &path, uid_t owner, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return QDir().mkpath(path) && ::chown(name.constData(), owner, owner) == 0 &&
+           ::chmod(name.constData(), mode) == 0;
+}
+
+// The names this process gives the drafts of its saves' records: its id, its start in clock
+// ticks (the 22nd field of its stat, the 20th after the command's name) and a number.
+QStringList draftNames(int count)
+{
+    const QByteArray stat = ReadBytes(QStringLiteral("/proc/self/stat"));
+    const QByteArray start = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
+    QStringList names;
+    for (int number = 0; number < count; ++number)
+        names.append(QStringLiteral("%1-%2-%3.save.new")
+                         .arg(::getpid())
+                         .arg(QString::fromLatin1(start))
+                         .arg(number));
+    return names;
+}
+
+// Saves the text over the file in this process, with the program's own save.
+bool save(const QString &file, const QByteArray &text)
+{
+    TMemo memo;
+    memo.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
+    return WriteTextFile(file, memo);
+}
+
+// Points the program's state at another folder while it lives, made for the test's case with
+// the owners and modes given: the state home's, and Corvane's folder in it.
+class StateHome {
+public:
+    StateHome(const QString &home, uid_t homeOwner, mode_t homeMode, uid_t folderOwner,
+              mode_t folderMode)
+        : m_old(qgetenv("XDG_STATE_HOME"))
+    {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(home));
+        m_made = makeFolder(stateFolder(), folderOwner, folderMode) &&
+                 makeFolder(home, homeOwner, homeMode);
+    }
+    ~StateHome() { qputenv("XDG_STATE_HOME", m_old); }
+    StateHome(const StateHome &) = delete;
+    StateHome &operator=(const StateHome &) = delete;
+
+    bool made() const { return m_made; }
+
+private:
+    QByteArray m_old;
+    bool m_made = false;
+};
 
 } // namespace
 
@@ -275,6 +337,154 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(file), NewBytes);
         QCOMPARE(listing(folder), QStringList{QStringLiteral("doc.txt")});
         QVERIFY(listing(stateFolder()).isEmpty());
+    }
+    void aSaveKilledOnceItsTextIsWholeLeavesNothingToTell_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<bool>("machineWentDown"); // since: the text may not have reached the disk
+        QTest::newRow("in place, its copy beside it") << Way::InPlace << false;
+        QTest::newRow("in place, its copy in the state folder")
+            << Way::InPlaceUnwritableFolder << false;
+        QTest::newRow("in place, and the machine went down") << Way::InPlace << true;
+    }
+    void aSaveKilledOnceItsTextIsWholeLeavesNothingToTell()
+    {
+        QFETCH(Way, way);
+        QFETCH(bool, machineWentDown);
+        makeFile(way);
+        const QStringList before = listing(folder);
+        const QByteArray longer = OldBytes + ", and then some more of the new";
+        {
+            PausedSave save(file, longer);
+            QVERIFY(save.isPaused()); // every new byte written, and nothing of the old past them
+            save.signal(SIGKILL);
+            QVERIFY(save.endsBy(SIGKILL));
+        }
+        QCOMPARE(ReadBytes(file), longer);
+        const QString copyFolder = way == Way::InPlace ? folder : stateFolder();
+        const QStringList copy = QDir(copyFolder)
+                                     .entryList({QStringLiteral("*doc.txt.*~")},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(copy.size(), 1);
+        const QString kept = copyFolder + QLatin1Char('/') + copy.value(0);
+        if (machineWentDown) {
+            const QStringList records = QDir(stateFolder()).entryList({QStringLiteral("*.save")});
+            QCOMPARE(records.size(), 1);
+            const QString record = stateFolder() + QLatin1Char('/') + records.value(0);
+            QByteArray text = ReadBytes(record);
+            const qsizetype at = text.indexOf("\nwritten ") + 9;
+            QVERIFY(at > 9 && text.indexOf('\n', at) > at + 1); // it says which boot
+            text.replace(at, text.indexOf('\n', at) - at, "an-earlier-boot");
+            QVERIFY(WriteBytes(record, text));
+        }
+
+        ScriptedDialogs dialogs;
+        ReportInterruptedSaves();
+        if (machineWentDown) {
+            QCOMPARE(dialogs.messages().size(), 1);
+            QVERIFY(QFile::remove(kept));
+        } else {
+            QVERIFY(dialogs.shown.isEmpty());
+            QVERIFY(!QFile::exists(kept));
+        }
+        QCOMPARE(ReadBytes(file), longer);
+        QCOMPARE(listing(folder), before);
+        QVERIFY(listing(stateFolder()).isEmpty());
+    }
+
+    // Another user who may write the state folder plants links at the names of the drafts of
+    // this process's records, to a file of the user's: the saves go on, without a record.
+    void aStateFolderAnotherUserMayWriteIsNotUsed_data()
+    {
+        QTest::addColumn<uid_t>("homeOwner");
+        QTest::addColumn<int>("homeMode");
+        QTest::addColumn<uid_t>("folderOwner"); // Corvane's folder in it
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("another user's, all may write") << Nobody << 0777 << Nobody << 0777;
+        QTest::newRow("another user's, only they may write") << Nobody << 0755 << Nobody << 0755;
+        QTest::newRow("the user's, Corvane's another's") << uid_t(0) << 0700 << Nobody << 0777;
+        QTest::newRow("the user's, all may write it") << uid_t(0) << 0777 << uid_t(0) << 0700;
+        QTest::newRow("the user's, all may write Corvane's")
+            << uid_t(0) << 0700 << uid_t(0) << 0770;
+    }
+    void aStateFolderAnotherUserMayWriteIsNotUsed()
+    {
+        QFETCH(uid_t, homeOwner);
+        QFETCH(int, homeMode);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(int, folderMode);
+        const StateHome shared(dir->filePath(QStringLiteral("shared")), homeOwner, mode_t(homeMode),
+                               folderOwner, mode_t(folderMode));
+        QVERIFY(shared.made());
+        const QString ours = dir->filePath(QStringLiteral("ours.txt"));
+        QVERIFY(WriteBytes(ours, "the user's own"));
+        for (const QString &name : draftNames(200)) {
+            const QByteArray link = QFile::encodeName(stateFolder() + QLatin1Char('/') + name);
+            QVERIFY(::symlink(QFile::encodeName(ours).constData(), link.constData()) == 0);
+            QVERIFY(::lchown(link.constData(), folderOwner, folderOwner) == 0);
+        }
+        const QStringList planted = listing(stateFolder());
+
+        for (const Way way : {Way::ByRename, Way::InPlace}) {
+            makeFile(way);
+            QVERIFY(save(file, NewBytes));
+            QCOMPARE(ReadBytes(file), NewBytes);
+            QFile::remove(file);
+        }
+        QCOMPARE(ReadBytes(ours), QByteArray("the user's own"));
+        QCOMPARE(listing(stateFolder()), planted);
+    }
+
+    // A record planted to name a file of the user's as a save's leftover, or as its copy of old
+    // bytes: nothing is removed and nothing is said.
+    void onlyTheUsersOwnRecordsOfASavesOwnFilesAreActedOn_data()
+    {
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<uid_t>("recordOwner");
+        QTest::addColumn<bool>("elsewhere"); // the names a save's, in another folder
+        QTest::newRow("another user's, in a folder all may write")
+            << Nobody << 0777 << Nobody << false;
+        QTest::newRow("another user's, in the user's folder")
+            << uid_t(0) << 0700 << Nobody << false;
+        QTest::newRow("the user's, naming files of no save")
+            << uid_t(0) << 0700 << uid_t(0) << false;
+        QTest::newRow("the user's, naming a save's files elsewhere")
+            << uid_t(0) << 0700 << uid_t(0) << true;
+    }
+    void onlyTheUsersOwnRecordsOfASavesOwnFilesAreActedOn()
+    {
+        QFETCH(uid_t, folderOwner);
+        QFETCH(int, folderMode);
+        QFETCH(uid_t, recordOwner);
+        QFETCH(bool, elsewhere);
+        const StateHome state(dir->filePath(QStringLiteral("state")), folderOwner,
+                              mode_t(folderMode), folderOwner, mode_t(folderMode));
+        QVERIFY(state.made());
+        makeFile(Way::ByRename);
+        const QString other = dir->filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(other));
+        const QString leftover =
+            elsewhere ? other + QStringLiteral("/.doc.txt.k2j3h4") : dir->filePath("passwd");
+        const QString copy =
+            elsewhere ? other + QStringLiteral("/.doc.txt.k2j3h5~") : dir->filePath("shadow");
+        QVERIFY(WriteBytes(leftover, "the user's own") && WriteBytes(copy, "the user's own"));
+        // Of a program long gone.
+        const QString record = stateFolder() + QStringLiteral("/2147483646-1-0.save");
+        QVERIFY(WriteBytes(record,
+                           "file " + QFile::encodeName(file).toPercentEncoding() + "\nleftover " +
+                               QFile::encodeName(leftover).toPercentEncoding() + "\ncopy " +
+                               QFile::encodeName(copy).toPercentEncoding() + "\nwritten \n"));
+        QVERIFY(::chown(QFile::encodeName(record).constData(), recordOwner, recordOwner) == 0);
+
+        ScriptedDialogs dialogs;
+        ReportInterruptedSaves();
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(ReadBytes(leftover), QByteArray("the user's own"));
+        QCOMPARE(ReadBytes(copy), QByteArray("the user's own"));
+        QCOMPARE(ReadBytes(file), OldBytes);
+        // Another user's record stays where it is; the user's own, acted on, goes.
+        QCOMPARE(QFile::exists(record), recordOwner != 0);
     }
 };
 

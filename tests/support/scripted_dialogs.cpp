@@ -54,6 +54,11 @@ QStringList ScriptedDialogs::errors() const
     return textsOf(Kind::Error);
 }
 
+QStringList ScriptedDialogs::questions() const
+{
+    return textsOf(Kind::Question);
+}
+
 QStringList ScriptedDialogs::progressWindows() const
 {
     return textsOf(Kind::Progress);
@@ -72,7 +77,14 @@ QList<ScriptedDialogs::Shown> ScriptedDialogs::fileDialogs() const
 int ScriptedDialogs::answer(QDialog &dialog)
 {
     if (auto *box = qobject_cast<MessageBox *>(&dialog)) {
-        shown.append({Kind::Message, box->text(), box->windowTitle(), {}, QMessageBox::NoIcon});
+        const bool question = box->kind() == MessageBox::Kind::Question;
+        shown.append({question ? Kind::Question : Kind::Message,
+                      box->text(),
+                      box->windowTitle(),
+                      {},
+                      QMessageBox::NoIcon});
+        if (question && (m_questionAnswers.isEmpty() || !m_questionAnswers.dequeue()))
+            return QDialog::Rejected;
         return QDialog::Accepted;
     }
     if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {

@@ -9,7 +9,7 @@
 // records what each one showed. Installed for its lifetime.
 class ScriptedDialogs {
 public:
-    enum class Kind { Message, Error, OpenDialog, SaveDialog, Progress, Unexpected };
+    enum class Kind { Message, Question, Error, OpenDialog, SaveDialog, Progress, Unexpected };
 
     struct Shown {
         Kind kind;
@@ -33,12 +33,16 @@ public:
     void selectFilter(const QString &filter);
     // The next progress window is cancelled as soon as it shows; others let the work run.
     void cancelProgress() { m_cancelProgress = true; }
+    // The next question is answered Yes or No; one not answered ahead is answered No.
+    void answerQuestion(bool yes) { m_questionAnswers.enqueue(yes); }
 
     QList<Shown> shown;
     // Texts of the plain message boxes, in order.
     QStringList messages() const;
     // Texts of the error reports, in order.
     QStringList errors() const;
+    // Texts of the questions asked, in order.
+    QStringList questions() const;
     // File dialogs shown, in order (open and save).
     QList<Shown> fileDialogs() const;
     // Texts of the progress windows shown, in order.
@@ -55,6 +59,7 @@ private:
     int answer(class QDialog &dialog);
     QStringList textsOf(Kind kind) const;
     QQueue<Answer> m_answers;
+    QQueue<bool> m_questionAnswers;
     QString m_nextFilter;
     bool m_cancelProgress = false;
 };
