@@ -38,5 +38,8 @@ void ConfigurePlainEditor(QsciScintilla &editor)
     editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
     editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
     editor.SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+    // A plain editor shows no annotations; shown, the engine would visit every line of a
+    // document as it takes it, to size their annotations.
+    editor.setAnnotationDisplay(QsciScintilla::AnnotationHidden);
     MakePlainKeys(editor);
 }

@@ -15,11 +15,20 @@ void TextNormalizer::convert(const char *data, qsizetype size, QByteArray &out)
     char *to = out.data() + start;
     const char *from = data;
     const char *const end = data + size;
+    // memchr finds the breaks far faster than a loop over every byte, as in LineBreakCount; a
+    // text without a CR looks for one once.
+    const auto next = [end](const char *at, char ch) {
+        return static_cast<const char *>(std::memchr(at, ch, static_cast<size_t>(end - at)));
+    };
+    const char *cr = next(from, '\r');
+    const char *lf = next(from, '\n');
     while (from < end) {
         // Copy the run up to the next line break in one go.
-        const char *brk = from;
-        while (brk < end && *brk != '\r' && *brk != '\n')
-            ++brk;
+        if (cr && cr < from)
+            cr = next(from, '\r');
+        if (lf && lf < from)
+            lf = next(from, '\n');
+        const char *brk = !cr ? (lf ? lf : end) : !lf ? cr : std::min(cr, lf);
         if (brk > from && m_afterCr) // a byte other than LF ends a CR's chance of a pair
             m_afterCr = false;
         std::memcpy(to, from, static_cast<size_t>(brk - from));
