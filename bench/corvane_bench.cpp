@@ -2,7 +2,7 @@
 // floors they are judged by, in one run, on files it generates itself. Every sample runs in a
 // fresh process, so that no measurement inherits memory another one left mapped. Prints medians,
 // ratios and peak memory. Run it from the build folder:
-//     ./corvane_bench [--quick] [--only "100 MB"] [--no-1gb]
+//     ./corvane_bench [--quick] [--only "100 MB"] [--no-gigabytes]
 
 #include "bench/engine_samples.h"
 #include "documents/child.h"
@@ -18,12 +18,14 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -41,6 +43,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -159,6 +162,27 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// The floor of an open: the file's bytes read into one buffer, and their lines counted.
+qint64 readAndCountLines(const QString &path)
+{
+    const QByteArray bytes = readAll(path);
+    qint64 lines = 0;
+    const char *const end = bytes.constEnd();
+    for (const char *at = bytes.constData();
+         (at = static_cast<const char *>(std::memchr(at, '\n', end - at))); ++at)
+        ++lines;
+    return lines;
+}
+
+// A copy of the editor's text, whatever its size.
+QByteArray heldBytes(QsciScintilla &memo)
+{
+    const long length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    return QByteArray(static_cast<const char *>(
+                          memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)),
+                      length);
 }
 
 qint64 peakRssKb()
@@ -348,6 +372,8 @@ double sample(const QString &kind, const QString &path)
         return engine;
     if (kind == QLatin1String("read"))
         return millisecondsOf([&] { readAll(path); });
+    if (kind == QLatin1String("read-lines"))
+        return millisecondsOf([&] { readAndCountLines(path); });
 
     if (kind == QLatin1String("engine") || kind == QLatin1String("loader")) {
         const QByteArray bytes = readAll(path);
@@ -462,8 +488,7 @@ double sample(const QString &kind, const QString &path)
             Files(frame.window).Save_File(target);
         });
     if (kind == QLatin1String("floor") || kind == QLatin1String("synced")) {
-        const int length = child->Memo()->length();
-        const QByteArray held = child->Memo()->bytes(0, length).left(length);
+        const QByteArray held = heldBytes(*child->Memo());
         return millisecondsOf([&] { writeFloor(saved, held, kind == QLatin1String("synced")); });
     }
     if (kind == QLatin1String("caption")) {
@@ -484,6 +509,66 @@ double sample(const QString &kind, const QString &path)
         return medianOf(perCall); // microseconds
     }
     qFatal("unknown measurement %s", qPrintable(kind));
+}
+
+// A key with modifiers typed into the editor, and the window painted, in milliseconds.
+double typeKey(QsciScintilla &memo, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    return millisecondsOf([&] {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+        QCoreApplication::sendEvent(&memo, &down);
+        QCoreApplication::sendEvent(&memo, &up);
+        paintNow(memo.window());
+    });
+}
+
+// The edits and moves of a person, and the saves, in one fresh process with the file open and
+// painted: so a 3 GiB file is read once for all of them. Each a median of three, in milliseconds:
+// a keystroke at the end, in the middle and at the start; Ctrl+End and Ctrl+Home; Ctrl+Z and
+// Ctrl+Y; a paste of 1 MB; a save to a new name (a new file renamed into place), a save in place
+// (of a file with a second name, which renaming would part from it), and a plain write and a
+// synced one of the same bytes.
+QList<double> documentOperations(const QString &path)
+{
+    Frame frame;
+    TChildForm *child = openInFrame(frame.window, path);
+    QsciScintilla &memo = *child->Memo();
+    QList<double> results;
+    for (const char *where : {"end", "middle", "start"})
+        results.append(KeystrokeMilliseconds(memo, QLatin1String(where)));
+    results.append(ctrlEndOrHome(memo, false));
+    results.append(ctrlEndOrHome(memo, true));
+    const auto threeTimes = [&](const std::function<double()> &work) {
+        return medianOf({work(), work(), work()});
+    };
+    results.append(threeTimes([&] { return typeKey(memo, Qt::Key_Z, Qt::ControlModifier); }));
+    results.append(threeTimes([&] { return typeKey(memo, Qt::Key_Y, Qt::ControlModifier); }));
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(ordinaryText(1 * MB, "\r\n")));
+    results.append(threeTimes([&] { return typeKey(memo, Qt::Key_V, Qt::ControlModifier); }));
+
+    const QString saved = path + QStringLiteral(".saved");
+    const QString secondName = saved + QStringLiteral(".link");
+    const auto removeSaved = qScopeGuard([&] {
+        QFile::remove(saved);
+        QFile::remove(secondName);
+    });
+    const auto save = [&] {
+        return millisecondsOf([&] {
+            QString target = saved;
+            Files(frame.window).Save_File(target);
+        });
+    };
+    save(); // makes the file that the next save replaces
+    results.append(save());
+    // In place: the saved file has a second name now.
+    if (::link(QFile::encodeName(saved).constData(), QFile::encodeName(secondName).constData()))
+        qFatal("cannot give %s a second name", qPrintable(saved));
+    results.append(save());
+    const QByteArray held = heldBytes(memo);
+    results.append(millisecondsOf([&] { writeFloor(saved, held, false); }));
+    results.append(millisecondsOf([&] { writeFloor(saved, held, true); }));
+    return results;
 }
 
 // The median of `repetitions` samples, each taken by a fresh process: of this program, or of
@@ -616,10 +701,9 @@ void dialogOpenRows(const QTemporaryDir &folder, const QString &only)
                 qPrintable(ms(median(QStringLiteral("dialog-listing"), place.path(), 3))));
 }
 
-// Long lines, a keystroke in a large file and a 1 GB file: the unpatched engine (Debian's
+// Long lines and a keystroke in a large file: the unpatched engine (Debian's
 // library), the project's engine, both set up as a document's editor, and Corvane itself.
-void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QString &only,
-                            bool gigabyte)
+void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QString &only)
 {
     const QString unpatched =
         QCoreApplication::applicationDirPath() + QStringLiteral("/corvane_bench_unpatched");
@@ -695,29 +779,16 @@ void longLinesAndLargeFiles(const QTemporaryDir &folder, bool quick, const QStri
         QFile::remove(path);
     }
 
-    const QByteArray hundred = ordinaryText(100 * MB, "\r\n");
     const QString name = QStringLiteral("100 MB");
-    double open100 = -1;
     if (name.contains(only)) {
-        const QString path = writeFile(folder, name, hundred);
+        const QString path = writeFile(folder, name, ordinaryText(100 * MB, "\r\n"));
         printRow(name,
                  {QStringLiteral("key, middle"), QStringLiteral("engine-key-middle"),
                   QStringLiteral("key-middle")},
                  path, 3);
-        open100 = median(QStringLiteral("open"), path, 3);
         QFile::remove(path);
     }
     screenReaderRows(folder, only);
-    if (!gigabyte || !QStringLiteral("1 GB").contains(only))
-        return;
-    // Ten copies of the 100 MB text: 1,000,000,000 bytes of ordinary CR LF lines.
-    const QString path = writeFile(folder, QStringLiteral("1 GB"), hundred, 10);
-    const double open = median(QStringLiteral("open"), path, 1);
-    const double rssKb = median(QStringLiteral("rss"), path, 1);
-    std::printf("1 GB open: %.0f ms (%s of the 100 MB open), peak RSS %.0f MB (%.2fx the file)\n",
-                open, qPrintable(times(open, open100)), rssKb / 1024.0,
-                rssKb * 1024.0 / double(10 * hundred.size()));
-    QFile::remove(path);
 }
 
 // One line of `size` bytes of base64: no space, no character to cut at.
@@ -859,6 +930,85 @@ void anyLengthTable(const QTemporaryDir &folder, bool quick, const QString &only
     }
 }
 
+// Runs documentOperations() in a fresh process.
+QList<double> operationsOf(const QString &path)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--operations"), path});
+    child.waitForFinished(-1);
+    QList<double> results;
+    for (const QByteArray &figure : child.readAllStandardOutput().trimmed().split(' ')) {
+        bool ok = false;
+        results.append(figure.trimmed().toDouble(&ok));
+        if (!ok)
+            qFatal("the operations on %s failed", qPrintable(path));
+    }
+    return results;
+}
+
+// Files of any size. Corvane's open beside its floor in the same run: the file's bytes read into
+// one buffer and their lines counted. Then what a person does in a 3 GiB file beside the same in
+// a 1 MB one, and its saves beside plain writes of its bytes.
+void anySizeRows(const QTemporaryDir &folder, const QString &only)
+{
+    constexpr qint64 MiB = 1 << 20;
+    const QByteArray lines = ordinaryText(64 * MiB, "\n");
+    struct File {
+        QString name;
+        QByteArray text; // written `copies` times
+        int copies;
+        int repetitions;
+    };
+    const QList<File> files{
+        {QStringLiteral("100 MB of lines"), lines.left(100 * MB), 1, 3},
+        {QStringLiteral("1 GiB of lines"), lines, 16, 3},
+        {QStringLiteral("3 GiB of lines"), lines, 48, 1},
+        {QStringLiteral("100 MB of bare LF"), QByteArray(100 * MB, '\n'), 1, 3},
+    };
+    std::printf("\n%-20s %9s %9s %6s %14s\n", "file of any size", "floor", "open", "/floor",
+                "peak RSS");
+    for (const File &file : files) {
+        if (!file.name.contains(only))
+            continue;
+        const QString path = writeFile(folder, file.name, file.text, file.copies);
+        const double size = double(file.text.size()) * file.copies;
+        const double floor = median(QStringLiteral("read-lines"), path, file.repetitions);
+        const double open = median(QStringLiteral("open"), path, file.repetitions);
+        const double rssKb = median(QStringLiteral("rss"), path, 1);
+        std::printf("%-20s %9s %9s %6s %7.0f MB %5.2fx\n", qPrintable(file.name),
+                    qPrintable(ms(floor)), qPrintable(ms(open)), qPrintable(ratio(open, floor)),
+                    rssKb / 1024.0, rssKb * 1024.0 / size);
+        std::fflush(stdout);
+        QFile::remove(path);
+    }
+
+    const QStringList operations{
+        QStringLiteral("key at the end"),   QStringLiteral("key in the middle"),
+        QStringLiteral("key at the start"), QStringLiteral("Ctrl+End"),
+        QStringLiteral("Ctrl+Home"),        QStringLiteral("Ctrl+Z"),
+        QStringLiteral("Ctrl+Y"),           QStringLiteral("paste of 1 MB"),
+        QStringLiteral("save, by rename"),  QStringLiteral("save, in place"),
+        QStringLiteral("plain write"),      QStringLiteral("synced write")};
+    if (!QStringLiteral("3 GiB operations").contains(only))
+        return;
+    const QString small = writeFile(folder, QStringLiteral("1 MB of lines"), lines.left(MiB));
+    const QList<double> smallFigures = operationsOf(small);
+    QFile::remove(small);
+    const QString large = writeFile(folder, QStringLiteral("3 GiB of lines"), lines, 48);
+    const QList<double> largeFigures = operationsOf(large);
+    QFile::remove(large);
+    std::printf("\n%-20s %9s %9s %7s\n", "in 3 GiB of lines", "1 MB", "3 GiB", "/1 MB");
+    for (qsizetype i = 0; i < operations.size(); ++i)
+        std::printf("%-20s %9s %9s %7s\n", qPrintable(operations[i]),
+                    qPrintable(ms(smallFigures.value(i))), qPrintable(ms(largeFigures.value(i))),
+                    qPrintable(ratio(largeFigures.value(i), smallFigures.value(i))));
+    std::printf("3 GiB saves over a synced write: by rename %s, in place %s\n",
+                qPrintable(ratio(largeFigures.value(8), largeFigures.value(11))),
+                qPrintable(ratio(largeFigures.value(9), largeFigures.value(11))));
+    std::fflush(stdout);
+}
+
 // What a long line used to cost that it no longer should: a repaint after scrolling sideways, a
 // keystroke in right-to-left text and in text with nowhere to cut it, and the processor an
 // idle window takes.
@@ -929,10 +1079,16 @@ int main(int argc, char *argv[])
         std::printf("%.6f\n", sample(arguments.value(2), arguments.value(3)));
         return 0;
     }
+    if (arguments.value(1) == QLatin1String("--operations")) {
+        for (double figure : documentOperations(arguments.value(2)))
+            std::printf("%.6f ", figure);
+        std::printf("\n");
+        return 0;
+    }
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     const qsizetype onlyAt = arguments.indexOf(QStringLiteral("--only"));
     const QString only = onlyAt > 0 ? arguments.value(onlyAt + 1) : QString();
-    const bool gigabyte = !arguments.contains(QStringLiteral("--no-1gb"));
+    const bool gigabytes = !arguments.contains(QStringLiteral("--no-gigabytes"));
 
     struct Case {
         QString name;
@@ -995,7 +1151,9 @@ int main(int argc, char *argv[])
     }
 
     dialogOpenRows(folder, only);
-    longLinesAndLargeFiles(folder, quick, only, gigabyte);
+    longLinesAndLargeFiles(folder, quick, only);
+    if (!quick && gigabytes)
+        anySizeRows(folder, only);
     anyLengthTable(folder, quick, only);
     codePageRows(folder, quick, only);
     lineCostRows(folder, only);
