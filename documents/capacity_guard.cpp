@@ -5,11 +5,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 namespace {
 
 qint64 &capacity()
 {
-    static qint64 instance = MemoCapacity;
+    static qint64 instance = NoCapacityLimit;
     return instance;
 }
 
@@ -39,20 +41,28 @@ qint64 CapacityGuard::InsertionMemory(qint64 length) const
 {
     // A text that fills its buffer is copied into one up to a third larger, its styles too where
     // the document keeps them, the old one held until the copy is done; the index of lines grows
-    // likewise, by a line start of 4 bytes a line break (CR LF in a document's text); and the
-    // undo history keeps the inserted bytes once more.
+    // likewise, by a line start of 4 bytes a line break (CR LF in a document's text), 8 in a
+    // large document; and the undo history keeps the inserted bytes once more.
     const qint64 text = (m_memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) + length) * 4 / 3;
-    const bool styles = !(m_memo.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
-                          QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
-    const qint64 index =
-        (m_memo.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) + length / 2) * 4 * 4 / 3;
+    const long options = m_memo.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS);
+    const bool styles = !(options & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
+    const qint64 lineStart = (options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE) ? 8 : 4;
+    const qint64 index = (m_memo.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) + length / 2) *
+                         lineStart * 4 / 3;
     return text * (styles ? 2 : 1) + index + length;
+}
+
+qint64 CapacityGuard::DocumentCapacity() const
+{
+    const bool large = m_memo.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+                       QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE;
+    return std::min(Capacity(), large ? NoCapacityLimit : SmallDocumentCapacity);
 }
 
 QString CapacityGuard::Refusal(qint64 length)
 {
     const qint64 textLength = m_memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    if (textLength + length <= Capacity() && MemoryAvailableFor(InsertionMemory(length)))
+    if (length <= DocumentCapacity() - textLength && MemoryAvailableFor(InsertionMemory(length)))
         return QString();
     return CapacityExceededMessage();
 }

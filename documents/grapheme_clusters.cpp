@@ -1,5 +1,7 @@
 #include "documents/grapheme_clusters.h"
 
+#include "documents/document_bytes.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QList>
@@ -50,20 +52,15 @@ bool isRegionalIndicator(const QByteArray &bytes, qsizetype at)
            static_cast<unsigned char>(bytes[at + 3]) <= 0xBF;
 }
 
-QByteArray textBetween(const QsciScintilla &memo, long from, long to)
-{
-    return memo.bytes(int(from), int(to)).chopped(1); // bytes() adds a terminating NUL
-}
-
 // Where the run of regional indicators that ends at `position` begins, at most WidestReach
 // before it; `position` when none ends there.
 long regionalIndicatorsBefore(const QsciScintilla &memo, long lineStart, long position)
 {
     if (position - lineStart < 4 ||
-        !isRegionalIndicator(textBetween(memo, position - 4, position), 0))
+        !isRegionalIndicator(DocumentBytes(memo, position - 4, position), 0))
         return position;
     const long from = std::max(lineStart, position - WidestReach);
-    const QByteArray before = textBetween(memo, from, position);
+    const QByteArray before = DocumentBytes(memo, from, position);
     qsizetype start = before.size();
     while (isRegionalIndicator(before, start - 4))
         start -= 4;
@@ -82,7 +79,7 @@ struct Window {
 // Empty when the bytes are not UTF-8, whose characters the engine steps over a byte at a time.
 Window readWindow(const QsciScintilla &memo, long from, long to)
 {
-    QByteArray bytes = textBetween(memo, from, to);
+    QByteArray bytes = DocumentBytes(memo, from, to);
     qsizetype first = 0;
     while (first < bytes.size() && first < 3 && isContinuation(bytes[first]))
         ++first;
@@ -143,7 +140,7 @@ GraphemeCluster ClusterAt(const QsciScintilla &memo, long position)
     const long flagsStart = regionalIndicatorsBefore(memo, lineStart, position);
     const bool byFlags = flagsStart < position ||
                          (lineEnd - position >= 4 &&
-                          isRegionalIndicator(textBetween(memo, position, position + 4), 0));
+                          isRegionalIndicator(DocumentBytes(memo, position, position + 4), 0));
     for (long reach = FirstReach;; reach *= 4) {
         const long from = byFlags ? flagsStart : std::max(lineStart, position - reach);
         const Window window = readWindow(memo, from, std::min(lineEnd, position + reach));

@@ -10,7 +10,7 @@ InsertionGuard::InsertionGuard(QsciScintilla &memo)
     , m_memo(memo)
 {
     connect(&memo, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *text, int length) {
+            [this](long position, int type, const char *text, long length) {
                 modified(position, type, text, length);
             });
     // Each edit starts afresh: a deletion belongs only to the edit that made it.
@@ -34,7 +34,7 @@ bool InsertionGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void InsertionGuard::modified(int position, int type, const char *text, int length)
+void InsertionGuard::modified(long position, int type, const char *text, long length)
 {
     if ((type & QsciScintillaBase::SC_PERFORMED_USER) &&
         (type & QsciScintillaBase::SC_MOD_DELETETEXT)) {

@@ -25,7 +25,7 @@ protected:
     QsciScintilla &m_memo;
 
 private:
-    void modified(int position, int type, const char *text, int length);
+    void modified(long position, int type, const char *text, long length);
     void forgetDeletion();
     void report(const QString &reason);
 

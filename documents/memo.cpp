@@ -2,6 +2,7 @@
 
 #include "documents/clipboard_text.h"
 #include "documents/cluster_caret.h"
+#include "documents/document_bytes.h"
 
 #include <Qsci/qscicommandset.h>
 
@@ -32,7 +33,7 @@ TMemo::TMemo(QWidget *parent)
 {
     // Connected before any guard is made, so that a guard's refusal has the last word.
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char *, int length) { restoreNuls(type, length); });
+            [this](long, int type, const char *, long length) { restoreNuls(type, length); });
     // Whatever else moved the caret or the selection (a paste, a drop, a screen reader, the
     // mouse dragging past the edge): before it is drawn.
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
@@ -119,7 +120,7 @@ QByteArray TMemo::selectedBytes(const QByteArray &copied) const
     const long end = SendScintilla(SCI_GETSELECTIONEND);
     if (end - start != copied.size())
         return copied;
-    const QByteArray selected = bytes(int(start), int(end)).left(copied.size());
+    const QByteArray selected = DocumentBytes(*this, start, end);
     for (qsizetype i = 0; i < copied.size(); ++i) {
         if (selected[i] != copied[i] && !(selected[i] == '\0' && copied[i] == ' '))
             return copied;
@@ -155,7 +156,7 @@ QByteArray TMemo::fromMimeData(const QMimeData *source, bool &rectangular) const
     return handed.replace('\0', ' ');
 }
 
-void TMemo::restoreNuls(int type, int length)
+void TMemo::restoreNuls(int type, long length)
 {
     if (!(type & SC_MOD_INSERTCHECK) || m_arrivingWithNuls.size() != length)
         return;

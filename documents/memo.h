@@ -39,7 +39,7 @@ private:
     class Arriving;
 
     bool isDeleteKey(const QKeyEvent &event);
-    void restoreNuls(int type, int length);
+    void restoreNuls(int type, long length);
     QByteArray selectedBytes(const QByteArray &copied) const;
 
     TextEncoding m_fileEncoding;

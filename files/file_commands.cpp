@@ -44,7 +44,7 @@ bool askFileName(QFileDialog &dialog, QString &name)
 TChildForm *openWithProgress(const QString &name, DocumentWindows &documents)
 {
     ProgressWindow progress(QStringLiteral("Opening %1").arg(name));
-    LoadedText text = ReadTextFile(name, MemoCapacity, [&](qint64 done, qint64 total) {
+    LoadedText text = ReadTextFile(name, NoCapacityLimit, [&](qint64 done, qint64 total) {
         return progress.Advance(done, total);
     });
     if (text.wasStopped())

@@ -44,10 +44,18 @@ constexpr qint64 LayoutBytesPerByte = 7;
 qint64 layoutBytes(qint64 longestLine)
 {
     return std::min<qint64>(longestLine, Corvane::PartLayoutLength) * LayoutBytesPerByte +
-        longestLine / 16;
+           longestLine / 16;
 }
+// A text larger than this opens as a large document, whose positions pass 2 GiB and which may
+// grow as far as memory allows. A smaller one keeps the engine's ordinary kind, whose index of
+// lines takes half the memory (a line start of 4 bytes, not 8), and may grow to 2 GiB.
+constexpr qint64 LargeDocumentText = qint64(1) << 30;
+
 // What a line start in the engine's index takes.
-constexpr qint64 IndexBytesPerLine = 4;
+qint64 indexBytesPerLine(bool large)
+{
+    return large ? 8 : 4;
+}
 // How much longer the first paint takes to lay out a byte of the lines it shows than the
 // reading takes to load one, in the units of its progress reports.
 constexpr qint64 LayoutWorkPerByte = 8;
@@ -206,7 +214,7 @@ PassOutcome countBytes(PieceReader &file, qint64 skip, qint64 capacity, ReadProg
         utf8.keep(file.piece(), read);
         counted.bytes += read;
         counted.fileBytes += read;
-        if (counted.size() > capacity)
+        if (counted.size() > capacity || counted.lineBreaks.longestLine() > LongestLineCapacity)
             exceedsCapacity();
         if (!progress.advance(counted.fileBytes))
             return PassOutcome::Stopped;
@@ -233,7 +241,7 @@ PassOutcome countDecoded(PieceReader &file, const TextEncoding &encoding, qint64
         counted.lineBreaks.count(text.constData(), text.size());
         counted.bytes += text.size();
         counted.fileBytes += read;
-        if (counted.size() > capacity)
+        if (counted.size() > capacity || counted.lineBreaks.longestLine() > LongestLineCapacity)
             exceedsCapacity();
         if (!progress.advance(counted.fileBytes))
             return PassOutcome::Stopped;
@@ -312,9 +320,9 @@ PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &mark
 // Refused before anything is made when the text's buffer of `room` bytes, its index and the
 // layout of its longest line would not fit into the memory left: the machine would otherwise
 // run out of it once that line shows, and take every unsaved document down with it.
-void checkMemory(qint64 room, const LineBreakCount &lineBreaks)
+void checkMemory(qint64 room, const LineBreakCount &lineBreaks, bool large)
 {
-    const qint64 index = (lineBreaks.lineBreaks() + 1 + EditingLines) * IndexBytesPerLine;
+    const qint64 index = (lineBreaks.lineBreaks() + 1 + EditingLines) * indexBytesPerLine(large);
     if (room + index + layoutBytes(lineBreaks.longestLine()) > AvailableMemory())
         exceedsCapacity();
 }
@@ -327,13 +335,14 @@ using LoaderPointer = std::unique_ptr<ILoader, ReleaseLoader>;
 
 // A new document for a text of `room` bytes and `lines` line breaks: its buffer is made at its
 // final size with the loader, and the index of its lines once too, before any text goes in.
-LoaderPointer createLoader(qint64 room, qint64 lines)
+LoaderPointer createLoader(qint64 room, qint64 lines, bool large)
 {
     // Any editor can make a document; this one is only needed for that.
     const QsciScintillaBase engine;
-    LoaderPointer loader(reinterpret_cast<ILoader *>(
-        engine.SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room),
-                             static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE))));
+    const long options = QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE |
+                         (large ? QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE : 0);
+    LoaderPointer loader(reinterpret_cast<ILoader *>(engine.SendScintilla(
+        QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room), options)));
     if (!loader)
         exceedsCapacity();
     if (lines > 0)
@@ -456,8 +465,8 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     const qint64 size = file.reportedSize();
     const std::optional<TextEncoding> marked = MarkedEncoding(file.start(4));
     // Line breaks only ever grow a text, and so does decoding one in a code page; UTF-16 and
-    // UTF-32 shrink in UTF-8.
-    if (size > capacity && !(marked && marked->isConverted()))
+    // UTF-32 shrink in UTF-8. A file larger than the memory left is refused before it is read.
+    if ((size > capacity || size > AvailableMemory()) && !(marked && marked->isConverted()))
         exceedsCapacity();
     CountedText counted;
     ReadProgress reading(progress, size, counted);
@@ -467,9 +476,10 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
         return LoadedText();
 
     const qint64 room = std::min(counted.size() + EditingRoom, capacity);
-    checkMemory(room, counted.lineBreaks);
+    const bool large = room > LargeDocumentText;
+    checkMemory(room, counted.lineBreaks, large);
     try {
-        LoaderPointer loader = createLoader(room, counted.lineBreaks.lineBreaks());
+        LoaderPointer loader = createLoader(room, counted.lineBreaks.lineBreaks(), large);
         reading.startPass(LoadedEighths);
         switch (loadText(file, counted, loaded.m_encoding, capacity, reading, *loader)) {
         case LoadOutcome::Stopped:

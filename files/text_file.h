@@ -56,11 +56,13 @@ private:
 // exactly the file's bytes; a file that is no text in its encoding is taken as its bytes, one
 // character each. Lone CR and lone LF become CR LF, and nothing else changes. Raises "Cannot
 // open file <name>" when the file cannot be read or is not a regular file, and "Text exceeds
-// memo capacity" when its text would pass `capacity` bytes or when the text and the layout of
-// its longest line would need more memory than is available. A file whose bytes change between
-// the counting and the loading is read again; one that never holds still raises "Cannot open
-// file <name>". When `progress` stops it, returns a text that wasStopped().
-LoadedText ReadTextFile(const QString &name, qint64 capacity = MemoCapacity,
+// memo capacity" when its text would pass `capacity` bytes, when a line would pass
+// LongestLineCapacity, or when the text, its index of lines and the layout of its longest line
+// would need more memory than is available. A text past a gigabyte becomes a large document.
+// A file whose bytes change between the counting and the loading is read again; one that never
+// holds still raises "Cannot open file <name>". When `progress` stops it, returns a text that
+// wasStopped().
+LoadedText ReadTextFile(const QString &name, qint64 capacity = NoCapacityLimit,
                         const WorkProgress &progress = {});
 
 // Makes the editor show the loaded text, with empty undo history: as UTF-8 when the file was

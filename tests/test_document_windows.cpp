@@ -64,7 +64,7 @@ enum class Edit { Type, Return, PasteKey, PasteMenu };
 class LowCapacity {
 public:
     explicit LowCapacity(qint64 bytes) { CapacityGuard::SetCapacity(bytes); }
-    ~LowCapacity() { CapacityGuard::SetCapacity(MemoCapacity); }
+    ~LowCapacity() { CapacityGuard::SetCapacity(NoCapacityLimit); }
     LowCapacity(const LowCapacity &) = delete;
     LowCapacity &operator=(const LowCapacity &) = delete;
 };

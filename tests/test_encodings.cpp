@@ -590,7 +590,7 @@ private Q_SLOTS:
             encoded(QStringLiteral("Привет, мир\r\n").repeated(100000), "windows-1251");
         const QString file = fixture(QStringLiteral("long.txt"), bytes);
         QList<qint64> done;
-        LoadedText read = ReadTextFile(file, MemoCapacity, [&](qint64 now, qint64 total) {
+        LoadedText read = ReadTextFile(file, NoCapacityLimit, [&](qint64 now, qint64 total) {
             done.append(now);
             return now <= total;
         });
@@ -606,7 +606,7 @@ private Q_SLOTS:
 
         // Ten pieces counted, ten sized, then loading.
         int told = 0;
-        QVERIFY(ReadTextFile(file, MemoCapacity, [&](qint64, qint64) {
+        QVERIFY(ReadTextFile(file, NoCapacityLimit, [&](qint64, qint64) {
                     return ++told < 25;
                 }).wasStopped());
         QCOMPARE(told, 25);

@@ -836,7 +836,7 @@ private Q_SLOTS:
         const QString huge = path(QStringLiteral("huge.txt"));
         QFile file(huge);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(MemoCapacity + 1)); // sparse: takes no disk
+        QVERIFY(file.resize(LongestLineCapacity + 1)); // one line of NULs, sparse: takes no disk
         file.close();
 
         dialogs.chooseFile(huge);
@@ -866,7 +866,7 @@ private Q_SLOTS:
         // then reads has lone line breaks that the count never saw.
         const QString file = fixture(QStringLiteral("changing.txt"), "x\r\ny\r\npadding");
         bool rewritten = false;
-        LoadedText text = ReadTextFile(file, MemoCapacity, [&](qint64, qint64) {
+        LoadedText text = ReadTextFile(file, NoCapacityLimit, [&](qint64, qint64) {
             if (!rewritten)
                 rewritten = WriteBytes(file, "p\nq\rr\n");
             return true;
@@ -886,7 +886,7 @@ private Q_SLOTS:
         qint64 lastDone = -1;
         try {
             // Shorter after every piece, so that no load ever reads what its count did.
-            ReadTextFile(file, MemoCapacity, [&](qint64 done, qint64) {
+            ReadTextFile(file, NoCapacityLimit, [&](qint64 done, qint64) {
                 readings += done < lastDone || lastDone < 0;
                 lastDone = done;
                 WriteBytes(file, QByteArray(1000 - ++rewrites, '\n'));
@@ -909,7 +909,7 @@ private Q_SLOTS:
         const QByteArray bytes = probe.readAll();
         QVERIFY(bytes.size() > 100);
         int told = 0;
-        LoadedText text = ReadTextFile(proc, MemoCapacity, [&](qint64, qint64) {
+        LoadedText text = ReadTextFile(proc, NoCapacityLimit, [&](qint64, qint64) {
             ++told;
             return true;
         });

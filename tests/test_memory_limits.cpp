@@ -2,7 +2,9 @@
 // space, read from a fixture folder standing in for /sys/fs/cgroup (and fixture /proc files),
 // and what an open and a paste do when the text would not fit.
 
+#include "files/text_file.h"
 #include "platform/available_memory.h"
+#include "platform/platform_error.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
@@ -252,6 +254,23 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(MemoBytes(child), QByteArray(2 * MB, 'p'));
         QCOMPARE(dialogs.errors().size(), 1);
+    }
+
+    void aFileLargerThanTheMemoryLeftIsRefusedUnread()
+    {
+        const QString file = Fixture(*dir, QStringLiteral("larger.txt"), QByteArray(3 * MB, 'x'));
+        const MemoryFromFixture tight(writeFixture(*dir, unifiedGroup(number(700 * MB), 698 * MB)));
+        qint64 read = 0;
+        try {
+            ReadTextFile(file, NoCapacityLimit, [&](qint64 done, qint64) {
+                read = done;
+                return true;
+            });
+            QFAIL("no failure raised");
+        } catch (const PlatformError &failure) {
+            QCOMPARE(failure.message(), CapacityExceededMessage());
+        }
+        QCOMPARE(read, 0);
     }
 };
 
