@@ -511,12 +511,13 @@ double sample(const QString &kind, const QString &path)
     qFatal("unknown measurement %s", qPrintable(kind));
 }
 
-// A key with modifiers typed into the editor, and the window painted, in milliseconds.
-double typeKey(QsciScintilla &memo, Qt::Key key, Qt::KeyboardModifiers modifiers)
+// A key typed into the editor, and the window painted, in milliseconds.
+double typeKey(QsciScintilla &memo, Qt::Key key, Qt::KeyboardModifiers modifiers,
+               const QString &text = QString())
 {
     return millisecondsOf([&] {
-        QKeyEvent down(QEvent::KeyPress, key, modifiers);
-        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
         QCoreApplication::sendEvent(&memo, &down);
         QCoreApplication::sendEvent(&memo, &up);
         paintNow(memo.window());
@@ -524,28 +525,48 @@ double typeKey(QsciScintilla &memo, Qt::Key key, Qt::KeyboardModifiers modifiers
 }
 
 // The edits and moves of a person, and the saves, in one fresh process with the file open and
-// painted: so a 3 GiB file is read once for all of them. Each a median of three, in milliseconds:
-// a keystroke at the end, in the middle and at the start; Ctrl+End and Ctrl+Home; Ctrl+Z and
-// Ctrl+Y; a paste of 1 MB; a save to a new name (a new file renamed into place), a save in place
-// (of a file with a second name, which renaming would part from it), and a plain write and a
-// synced one of the same bytes.
+// painted: so a 3 GiB file is read once for all of them. In milliseconds: at the end, in the
+// middle and at the start, the first keystroke after the caret moved there (which moves the
+// engine's gap to it) and the median of the next five; Ctrl+End and Ctrl+Home; Ctrl+Z of a
+// keystroke just typed (the slowest of three) and Ctrl+Y (the median), and a paste of 1 MB (the
+// median of three); a save to a new name (a new file renamed into place), a save in place (of a
+// file with a second name, which renaming would part from it), and a plain write and a synced
+// one of the same bytes.
 QList<double> documentOperations(const QString &path)
 {
     Frame frame;
     TChildForm *child = openInFrame(frame.window, path);
     QsciScintilla &memo = *child->Memo();
+    const auto timesOver = [](int count, const std::function<double()> &work) {
+        std::vector<double> samples;
+        for (int i = 0; i < count; ++i)
+            samples.push_back(work());
+        return medianOf(samples);
+    };
+    const auto typeX = [&] {
+        return typeKey(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    };
     QList<double> results;
-    for (const char *where : {"end", "middle", "start"})
-        results.append(KeystrokeMilliseconds(memo, QLatin1String(where)));
+    const long length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    for (long caret : {length, length / 2, 0L}) {
+        memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+        paintNow(memo.window());
+        results.append(typeX());
+        results.append(timesOver(5, typeX));
+    }
     results.append(ctrlEndOrHome(memo, false));
     results.append(ctrlEndOrHome(memo, true));
-    const auto threeTimes = [&](const std::function<double()> &work) {
-        return medianOf({work(), work(), work()});
-    };
-    results.append(threeTimes([&] { return typeKey(memo, Qt::Key_Z, Qt::ControlModifier); }));
-    results.append(threeTimes([&] { return typeKey(memo, Qt::Key_Y, Qt::ControlModifier); }));
+    memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(length / 2));
+    double undo = 0;
+    const double redo = timesOver(3, [&] {
+        typeX();
+        undo = std::max(undo, typeKey(memo, Qt::Key_Z, Qt::ControlModifier));
+        return typeKey(memo, Qt::Key_Y, Qt::ControlModifier);
+    });
+    results.append(undo);
+    results.append(redo);
     QGuiApplication::clipboard()->setText(QString::fromLatin1(ordinaryText(1 * MB, "\r\n")));
-    results.append(threeTimes([&] { return typeKey(memo, Qt::Key_V, Qt::ControlModifier); }));
+    results.append(timesOver(3, [&] { return typeKey(memo, Qt::Key_V, Qt::ControlModifier); }));
 
     const QString saved = path + QStringLiteral(".saved");
     const QString secondName = saved + QStringLiteral(".link");
@@ -983,13 +1004,21 @@ void anySizeRows(const QTemporaryDir &folder, const QString &only)
         QFile::remove(path);
     }
 
-    const QStringList operations{
-        QStringLiteral("key at the end"),   QStringLiteral("key in the middle"),
-        QStringLiteral("key at the start"), QStringLiteral("Ctrl+End"),
-        QStringLiteral("Ctrl+Home"),        QStringLiteral("Ctrl+Z"),
-        QStringLiteral("Ctrl+Y"),           QStringLiteral("paste of 1 MB"),
-        QStringLiteral("save, by rename"),  QStringLiteral("save, in place"),
-        QStringLiteral("plain write"),      QStringLiteral("synced write")};
+    const QStringList operations{QStringLiteral("end, first key"),
+                                 QStringLiteral("end, a key"),
+                                 QStringLiteral("middle, first key"),
+                                 QStringLiteral("middle, a key"),
+                                 QStringLiteral("start, first key"),
+                                 QStringLiteral("start, a key"),
+                                 QStringLiteral("Ctrl+End"),
+                                 QStringLiteral("Ctrl+Home"),
+                                 QStringLiteral("Ctrl+Z"),
+                                 QStringLiteral("Ctrl+Y"),
+                                 QStringLiteral("paste of 1 MB"),
+                                 QStringLiteral("save, by rename"),
+                                 QStringLiteral("save, in place"),
+                                 QStringLiteral("plain write"),
+                                 QStringLiteral("synced write")};
     if (!QStringLiteral("3 GiB operations").contains(only))
         return;
     const QString small = writeFile(folder, QStringLiteral("1 MB of lines"), lines.left(MiB));
@@ -1004,8 +1033,8 @@ void anySizeRows(const QTemporaryDir &folder, const QString &only)
                     qPrintable(ms(smallFigures.value(i))), qPrintable(ms(largeFigures.value(i))),
                     qPrintable(ratio(largeFigures.value(i), smallFigures.value(i))));
     std::printf("3 GiB saves over a synced write: by rename %s, in place %s\n",
-                qPrintable(ratio(largeFigures.value(8), largeFigures.value(11))),
-                qPrintable(ratio(largeFigures.value(9), largeFigures.value(11))));
+                qPrintable(ratio(largeFigures.value(11), largeFigures.value(14))),
+                qPrintable(ratio(largeFigures.value(12), largeFigures.value(14))));
     std::fflush(stdout);
 }
 
