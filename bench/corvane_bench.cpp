@@ -574,8 +574,13 @@ QList<double> documentOperations(const QString &path)
         QFile::remove(saved);
         QFile::remove(secondName);
     });
+    // Each write starts with nothing of an earlier one still on its way to the disk.
+    const auto written = [](const std::function<void()> &work) {
+        ::sync();
+        return millisecondsOf(work);
+    };
     const auto save = [&] {
-        return millisecondsOf([&] {
+        return written([&] {
             QString target = saved;
             Files(frame.window).Save_File(target);
         });
@@ -587,8 +592,8 @@ QList<double> documentOperations(const QString &path)
         qFatal("cannot give %s a second name", qPrintable(saved));
     results.append(save());
     const QByteArray held = heldBytes(memo);
-    results.append(millisecondsOf([&] { writeFloor(saved, held, false); }));
-    results.append(millisecondsOf([&] { writeFloor(saved, held, true); }));
+    results.append(written([&] { writeFloor(saved, held, false); }));
+    results.append(written([&] { writeFloor(saved, held, true); }));
     return results;
 }
 

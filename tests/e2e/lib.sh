@@ -49,7 +49,14 @@ start_corvane() {
     [[ -n "${2:-}" ]] || cp -f "$1" "$work/corvane"
     (cd "$folder" && exec ./corvane >"$work/corvane.log" 2>&1) &
     corvane_pid=$!
-    corvane_window=$(xdotool search --sync --onlyvisible --name '^Tollbrook$' | head -n 1)
+    # Polled rather than waited for, so that a program that ends at once is reported with its log.
+    corvane_window=
+    for _ in $(seq 300); do
+        corvane_window=$(xdotool search --onlyvisible --name '^Tollbrook$' 2>/dev/null | head -n 1) || true
+        [[ -n "$corvane_window" ]] && break
+        kill -0 "$corvane_pid" 2>/dev/null || fail "Corvane ended at start: $(cat "$work/corvane.log")"
+        sleep 0.1
+    done
     [[ -n "$corvane_window" ]] || fail "no main window"
     xdotool windowfocus --sync "$corvane_window"
     settle
