@@ -4,6 +4,19 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// The first `ch` in [from, end), or null. memchr finds a break far faster than a loop over every
+// byte; a break right at `from`, as in a run of empty lines, is taken without the call.
+const char *nextByte(const char *from, const char *end, char ch)
+{
+    if (from < end && *from == ch)
+        return from;
+    return static_cast<const char *>(std::memchr(from, ch, static_cast<size_t>(end - from)));
+}
+
+} // namespace
+
 void TextNormalizer::convert(const char *data, qsizetype size, QByteArray &out)
 {
     if (m_checkUtf8 && m_validUtf8)
@@ -15,11 +28,7 @@ void TextNormalizer::convert(const char *data, qsizetype size, QByteArray &out)
     char *to = out.data() + start;
     const char *from = data;
     const char *const end = data + size;
-    // memchr finds the breaks far faster than a loop over every byte, as in LineBreakCount; a
-    // text without a CR looks for one once.
-    const auto next = [end](const char *at, char ch) {
-        return static_cast<const char *>(std::memchr(at, ch, static_cast<size_t>(end - at)));
-    };
+    const auto next = [end](const char *at, char ch) { return nextByte(at, end, ch); };
     const char *cr = next(from, '\r');
     const char *lf = next(from, '\n');
     while (from < end) {
@@ -110,12 +119,10 @@ void LineBreakCount::count(const char *data, qsizetype size)
 {
     if (size <= 0)
         return;
-    // memchr finds the breaks far faster than a loop over every byte; the two kinds are taken
-    // in the order they come, so that the lines between them can be measured.
+    // The two kinds of break are taken in the order they come, so that the lines between them
+    // can be measured.
     const char *const end = data + size;
-    const auto next = [end](const char *from, char ch) {
-        return static_cast<const char *>(std::memchr(from, ch, end - from));
-    };
+    const auto next = [end](const char *from, char ch) { return nextByte(from, end, ch); };
     const char *cr = next(data, '\r');
     const char *lf = next(data, '\n');
     const char *lineStart = data;
