@@ -591,9 +591,14 @@ QList<double> documentOperations(const QString &path)
     if (::link(QFile::encodeName(saved).constData(), QFile::encodeName(secondName).constData()))
         qFatal("cannot give %s a second name", qPrintable(saved));
     results.append(save());
+    // To a new file beside the saved one, as a save by renaming writes: overwriting the saved
+    // file would reuse the memory of its cached pages, which a new file's pages cannot.
     const QByteArray held = heldBytes(memo);
-    results.append(written([&] { writeFloor(saved, held, false); }));
-    results.append(written([&] { writeFloor(saved, held, true); }));
+    const QString floor = saved + QStringLiteral(".floor");
+    for (bool synced : {false, true}) {
+        results.append(written([&] { writeFloor(floor, held, synced); }));
+        QFile::remove(floor);
+    }
     return results;
 }
 
@@ -1037,9 +1042,11 @@ void anySizeRows(const QTemporaryDir &folder, const QString &only)
         std::printf("%-20s %9s %9s %7s\n", qPrintable(operations[i]),
                     qPrintable(ms(smallFigures.value(i))), qPrintable(ms(largeFigures.value(i))),
                     qPrintable(ratio(largeFigures.value(i), smallFigures.value(i))));
-    std::printf("3 GiB saves over a synced write: by rename %s, in place %s\n",
-                qPrintable(ratio(largeFigures.value(11), largeFigures.value(14))),
-                qPrintable(ratio(largeFigures.value(12), largeFigures.value(14))));
+    // The plain write to a new file needs cached pages of its own, as a save by renaming does;
+    // the synced write after it reuses those the plain write's removal freed.
+    std::printf("3 GiB saves over a plain write: by rename %s, in place %s\n",
+                qPrintable(ratio(largeFigures.value(11), largeFigures.value(13))),
+                qPrintable(ratio(largeFigures.value(12), largeFigures.value(13))));
     std::fflush(stdout);
 }
 
