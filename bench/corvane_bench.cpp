@@ -992,7 +992,7 @@ void anySizeRows(const QTemporaryDir &folder, const QString &only)
         int repetitions;
     };
     const QList<File> files{
-        {QStringLiteral("100 MB of lines"), lines.left(100 * MB), 1, 3},
+        {QStringLiteral("100 MB of lines"), ordinaryText(100 * MB, "\n"), 1, 3},
         {QStringLiteral("1 GiB of lines"), lines, 16, 3},
         {QStringLiteral("3 GiB of lines"), lines, 48, 1},
         {QStringLiteral("100 MB of bare LF"), QByteArray(100 * MB, '\n'), 1, 3},
