@@ -6,6 +6,7 @@
 
 #include "bench/engine_samples.h"
 #include "documents/child.h"
+#include "documents/document_bytes.h"
 #include "files/scintilla_loader.h"
 #include "frame/main2.h"
 #include "platform/application.h"
@@ -174,15 +175,6 @@ qint64 readAndCountLines(const QString &path)
          (at = static_cast<const char *>(std::memchr(at, '\n', end - at))); ++at)
         ++lines;
     return lines;
-}
-
-// A copy of the editor's text, whatever its size.
-QByteArray heldBytes(QsciScintilla &memo)
-{
-    const long length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    return QByteArray(static_cast<const char *>(
-                          memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)),
-                      length);
 }
 
 qint64 peakRssKb()
@@ -488,7 +480,8 @@ double sample(const QString &kind, const QString &path)
             Files(frame.window).Save_File(target);
         });
     if (kind == QLatin1String("floor") || kind == QLatin1String("synced")) {
-        const QByteArray held = heldBytes(*child->Memo());
+        const QByteArray held = DocumentBytes(
+            *child->Memo(), 0, child->Memo()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
         return millisecondsOf([&] { writeFloor(saved, held, kind == QLatin1String("synced")); });
     }
     if (kind == QLatin1String("caption")) {
@@ -593,7 +586,8 @@ QList<double> documentOperations(const QString &path)
     results.append(save());
     // To a new file beside the saved one, as a save by renaming writes: overwriting the saved
     // file would reuse the memory of its cached pages, which a new file's pages cannot.
-    const QByteArray held = heldBytes(memo);
+    const QByteArray held =
+        DocumentBytes(memo, 0, memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     const QString floor = saved + QStringLiteral(".floor");
     for (bool synced : {false, true}) {
         results.append(written([&] { writeFloor(floor, held, synced); }));

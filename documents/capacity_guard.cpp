@@ -44,19 +44,22 @@ qint64 CapacityGuard::InsertionMemory(qint64 length) const
     // likewise, by a line start of 4 bytes a line break (CR LF in a document's text), 8 in a
     // large document; and the undo history keeps the inserted bytes once more.
     const qint64 text = (m_memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) + length) * 4 / 3;
-    const long options = m_memo.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS);
-    const bool styles = !(options & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
-    const qint64 lineStart = (options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE) ? 8 : 4;
+    const bool styles = !(m_memo.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+                          QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
     const qint64 index = (m_memo.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) + length / 2) *
-                         lineStart * 4 / 3;
+                         LineStartBytes(isLargeDocument()) * 4 / 3;
     return text * (styles ? 2 : 1) + index + length;
 }
 
 qint64 CapacityGuard::DocumentCapacity() const
 {
-    const bool large = m_memo.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
-                       QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE;
-    return std::min(Capacity(), large ? NoCapacityLimit : SmallDocumentCapacity);
+    return std::min(Capacity(), isLargeDocument() ? NoCapacityLimit : SmallDocumentCapacity);
+}
+
+bool CapacityGuard::isLargeDocument() const
+{
+    return m_memo.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+           QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE;
 }
 
 QString CapacityGuard::Refusal(qint64 length)

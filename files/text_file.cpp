@@ -50,12 +50,6 @@ qint64 layoutBytes(qint64 longestLine)
 // grow as far as memory allows. A smaller one keeps the engine's ordinary kind, whose index of
 // lines takes half the memory (a line start of 4 bytes, not 8), and may grow to 2 GiB.
 constexpr qint64 LargeDocumentText = qint64(1) << 30;
-
-// What a line start in the engine's index takes.
-qint64 indexBytesPerLine(bool large)
-{
-    return large ? 8 : 4;
-}
 // How much longer the first paint takes to lay out a byte of the lines it shows than the
 // reading takes to load one, in the units of its progress reports.
 constexpr qint64 LayoutWorkPerByte = 8;
@@ -322,7 +316,7 @@ PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &mark
 // run out of it once that line shows, and take every unsaved document down with it.
 void checkMemory(qint64 room, const LineBreakCount &lineBreaks, bool large)
 {
-    const qint64 index = (lineBreaks.lineBreaks() + 1 + EditingLines) * indexBytesPerLine(large);
+    const qint64 index = (lineBreaks.lineBreaks() + 1 + EditingLines) * LineStartBytes(large);
     if (room + index + layoutBytes(lineBreaks.longestLine()) > AvailableMemory())
         exceedsCapacity();
 }
