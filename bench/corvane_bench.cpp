@@ -11,9 +11,9 @@
 #include "frame/main2.h"
 #include "platform/application.h"
 #include "platform/executable_path.h"
-#include "platform/message_box.h"
-#include "platform/modal.h"
-#include "platform/title.h"
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "dialogs/title.h"
 #include "tests/support/frame_parts.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -1,7 +1,8 @@
 #include "documents/capacity_guard.h"
 
+#include "dialogs/error_report.h"
+#include "documents/engine_memory.h"
 #include "platform/available_memory.h"
-#include "platform/error_report.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -39,16 +40,11 @@ void CapacityGuard::SetCapacity(qint64 bytes)
 
 qint64 CapacityGuard::InsertionMemory(qint64 length) const
 {
-    // A text that fills its buffer is copied into one up to a third larger, its styles too where
-    // the document keeps them, the old one held until the copy is done; the index of lines grows
-    // likewise, by a line start of 4 bytes a line break (CR LF in a document's text), 8 in a
-    // large document; and the undo history keeps the inserted bytes once more.
-    const qint64 text = (m_memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) + length) * 4 / 3;
     const bool styles = !(m_memo.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
                           QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
-    const qint64 index = (m_memo.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) + length / 2) *
-                         LineStartBytes(isLargeDocument()) * 4 / 3;
-    return text * (styles ? 2 : 1) + index + length;
+    return ::InsertionMemory(m_memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH),
+                             m_memo.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), length,
+                             styles, isLargeDocument());
 }
 
 qint64 CapacityGuard::DocumentCapacity() const

@@ -14,13 +14,6 @@ inline constexpr qint64 LongestLineCapacity = std::numeric_limits<int>::max();
 // No limit but the memory's.
 inline constexpr qint64 NoCapacityLimit = std::numeric_limits<qint64>::max();
 
-// What a line start in the engine's index of lines takes: an int, or in a large document a
-// 64-bit position.
-inline constexpr qint64 LineStartBytes(bool largeDocument)
-{
-    return largeDocument ? 8 : 4;
-}
-
 // What refusing text past the capacity says, as an open or an edit refuses it.
 QString CapacityExceededMessage();
 

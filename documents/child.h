@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/memo.h"
-#include "platform/file_stamp.h"
+#include "saving/file_stamp.h"
 
 #include <QMdiSubWindow>
 

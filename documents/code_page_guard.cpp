@@ -1,7 +1,7 @@
 #include "documents/code_page_guard.h"
 
+#include "dialogs/message_box.h"
 #include "documents/memo.h"
-#include "platform/message_box.h"
 
 CodePageGuard::CodePageGuard(TMemo &memo)
     : InsertionGuard(memo)

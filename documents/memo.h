@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text_encoding.h"
+#include "encoding/text_encoding.h"
 
 #include <Qsci/qsciscintilla.h>
 

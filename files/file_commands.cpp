@@ -1,14 +1,15 @@
 #include "files/file_commands.h"
 
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "dialogs/progress_window.h"
 #include "documents/child.h"
 #include "documents/document_windows.h"
 #include "files/file_dialog.h"
-#include "files/text_file.h"
+#include "files/read_text_file.h"
+#include "files/write_text_file.h"
 #include "platform/file_exists.h"
 #include "platform/file_name_bytes.h"
-#include "platform/message_box.h"
-#include "platform/modal.h"
-#include "platform/progress_window.h"
 
 #include <QPointer>
 

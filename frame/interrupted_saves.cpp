@@ -1,7 +1,7 @@
 #include "frame/interrupted_saves.h"
 
-#include "platform/message_box.h"
-#include "platform/save_record.h"
+#include "dialogs/message_box.h"
+#include "saving/save_record.h"
 
 void ReportInterruptedSaves()
 {

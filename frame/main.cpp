@@ -1,7 +1,7 @@
+#include "dialogs/title.h"
 #include "frame/interrupted_saves.h"
 #include "frame/main2.h"
 #include "platform/application.h"
-#include "platform/title.h"
 
 #include <QTimer>
 

@@ -8,10 +8,11 @@
 
 #include "documents/memo.h"
 #include "documents/plain_editor.h"
-#include "files/text_file.h"
+#include "encoding/code_page.h"
+#include "files/read_text_file.h"
+#include "files/write_text_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/application.h"
-#include "platform/code_page.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -2,7 +2,7 @@
 // comes back exactly unless ProfileCanHold refused it; a value it holds changes no other key;
 // reading never returns more than the buffer holds.
 
-#include "platform/profile.h"
+#include "settings/profile.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/platform_error.h"
 

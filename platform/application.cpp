@@ -1,6 +1,6 @@
 #include "platform/application.h"
 
-#include "platform/error_report.h"
+#include "dialogs/error_report.h"
 #include "platform/platform_error.h"
 
 #include <QEvent>

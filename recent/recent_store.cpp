@@ -6,8 +6,8 @@
 #include "platform/executable_path.h"
 #include "platform/file_exists.h"
 #include "platform/file_name_bytes.h"
-#include "platform/profile.h"
 #include "recent/recent_files.h"
+#include "settings/profile.h"
 
 #include <QDir>
 #include <QFile>

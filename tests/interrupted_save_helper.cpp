@@ -6,7 +6,7 @@
 // Usage: interrupted_save_helper FILE TEXT
 
 #include "documents/memo.h"
-#include "files/text_file.h"
+#include "files/write_text_file.h"
 #include "platform/platform_error.h"
 
 #include <Qsci/qsciscintilla.h>

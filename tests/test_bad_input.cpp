@@ -2,11 +2,11 @@
 // is being opened, and file names of every kind the file system allows. Each case asserts the
 // exact report and that nothing was lost. Run as an unprivileged user (run_unprivileged.sh).
 
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
 #include "documents/child.h"
 #include "frame/main2.h"
 #include "platform/executable_path.h"
-#include "platform/message_box.h"
-#include "platform/modal.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"

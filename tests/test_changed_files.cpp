@@ -4,6 +4,7 @@
 
 #include "frame/main2.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_fixture.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
@@ -44,27 +45,14 @@ void otherProgram(const QString &command, const QString &file)
 
 } // namespace
 
-class TestChangedFiles : public QObject {
+class TestChangedFiles : public QObject, protected FrameFixture {
     Q_OBJECT
-
-    TMainForm2 *frame = nullptr;
-    QTemporaryDir *dir = nullptr;
 
     void save() { Item<QToolButton>(*frame, "SpeedButton2")->click(); }
 
 private Q_SLOTS:
-    void init()
-    {
-        dir = new QTemporaryDir;
-        QVERIFY(dir->isValid());
-        frame = new TMainForm2;
-        frame->show();
-    }
-    void cleanup()
-    {
-        delete frame;
-        delete dir;
-    }
+    void init() { openFrame(); }
+    void cleanup() { closeFrame(); }
 
     void aChangedFileIsWrittenOverOnlyWhenTheUserSaysYes_data()
     {

@@ -5,6 +5,7 @@
 #include "documents/child.h"
 #include "frame/main2.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_fixture.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
@@ -49,14 +50,12 @@ QMimeData *offered(const QString &text)
 
 } // namespace
 
-class TestClipboard : public QObject {
+class TestClipboard : public QObject, protected FrameFixture {
     Q_OBJECT
 
     // The 8-bit documents here are one character a byte, as their bytes are no text in a
     // Japanese user's code page.
     const UserLocale japanese{JapaneseLocale};
-    TMainForm2 *frame = nullptr;
-    QTemporaryDir *dir = nullptr;
     int files = 0;
 
     TChildForm *open(ScriptedDialogs &dialogs, const QByteArray &bytes)
@@ -111,18 +110,10 @@ class TestClipboard : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        dir = new QTemporaryDir;
-        QVERIFY(dir->isValid());
-        frame = new TMainForm2;
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
-    }
+    void init() { openFrame(); }
     void cleanup()
     {
-        delete frame;
-        delete dir;
+        closeFrame();
         QGuiApplication::clipboard()->clear();
     }
 

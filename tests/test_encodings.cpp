@@ -1,11 +1,13 @@
 #include "documents/child.h"
 #include "documents/memo.h"
-#include "files/text_file.h"
+#include "encoding/code_page.h"
+#include "encoding/text_encoding.h"
+#include "files/read_text_file.h"
+#include "files/write_text_file.h"
 #include "frame/main2.h"
-#include "platform/code_page.h"
 #include "platform/platform_error.h"
-#include "platform/text_encoding.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_fixture.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/open_and_save.h"
@@ -88,11 +90,8 @@ private:
 
 } // namespace
 
-class TestEncodings : public QObject {
+class TestEncodings : public QObject, protected FrameFixture {
     Q_OBJECT
-
-    TMainForm2 *frame = nullptr;
-    QTemporaryDir *dir = nullptr;
 
     QString fixture(const QString &name, const QByteArray &bytes) const
     {
@@ -117,19 +116,8 @@ class TestEncodings : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        dir = new QTemporaryDir;
-        QVERIFY(dir->isValid());
-        frame = new TMainForm2;
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
-    }
-    void cleanup()
-    {
-        delete frame;
-        delete dir;
-    }
+    void init() { openFrame(); }
+    void cleanup() { closeFrame(); }
 
     // Every row of the table, and the languages it does not know.
     void eachLanguageHasTheCodePageOfItsDesktops_data()

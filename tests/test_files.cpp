@@ -1,13 +1,15 @@
+#include "dialogs/progress_window.h"
 #include "documents/child.h"
 #include "documents/memo.h"
-#include "files/text_file.h"
+#include "files/read_text_file.h"
+#include "files/write_text_file.h"
 #include "frame/main2.h"
 #include "platform/available_memory.h"
 #include "platform/file_exists.h"
 #include "platform/platform_error.h"
-#include "platform/progress_window.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_fixture.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"
 #include "tests/support/open_and_save.h"
@@ -85,11 +87,8 @@ private:
 
 } // namespace
 
-class TestFiles : public QObject {
+class TestFiles : public QObject, protected FrameFixture {
     Q_OBJECT
-
-    TMainForm2 *frame = nullptr;
-    QTemporaryDir *dir = nullptr;
 
     QString path(const QString &name) const { return dir->filePath(name); }
 
@@ -104,19 +103,8 @@ class TestFiles : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        dir = new QTemporaryDir;
-        QVERIFY(dir->isValid());
-        frame = new TMainForm2;
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
-    }
-    void cleanup()
-    {
-        delete frame;
-        delete dir;
-    }
+    void init() { openFrame(); }
+    void cleanup() { closeFrame(); }
 
     void browseOpensAFileIntoANewLabelledWindow()
     {

@@ -1,7 +1,7 @@
+#include "dialogs/error_report.h"
 #include "documents/child.h"
 #include "frame/main2.h"
 #include "platform/default_placement.h"
-#include "platform/error_report.h"
 #include "platform/platform_error.h"
 #include "tests/support/frame_parts.h"
 #include "tests/support/memo_bytes.h"

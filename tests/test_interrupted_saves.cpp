@@ -6,9 +6,9 @@
 // with chattr, and folders and records are given to another user.
 
 #include "documents/memo.h"
-#include "files/text_file.h"
+#include "files/write_text_file.h"
 #include "frame/interrupted_saves.h"
-#include "platform/save_record.h"
+#include "saving/save_record.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_main.h"

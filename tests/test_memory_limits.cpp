@@ -2,7 +2,7 @@
 // space, read from a fixture folder standing in for /sys/fs/cgroup (and fixture /proc files),
 // and what an open and a paste do when the text would not fit.
 
-#include "files/text_file.h"
+#include "files/read_text_file.h"
 #include "platform/available_memory.h"
 #include "platform/platform_error.h"
 #include "tests/support/files.h"

@@ -1,10 +1,10 @@
 // The real message boxes and the real error report, answered as a person would, inside their
 // own event loops.
 
+#include "dialogs/box_frame.h"
+#include "dialogs/message_box.h"
 #include "documents/child.h"
 #include "frame/main2.h"
-#include "platform/box_frame.h"
-#include "platform/message_box.h"
 #include "platform/platform_error.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_parts.h"

@@ -1,7 +1,7 @@
 #include "support/test_main.h"
 
 #include "platform/platform_error.h"
-#include "platform/profile.h"
+#include "settings/profile.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/utf16.h"
 #include "tests/support/watchdog.h"

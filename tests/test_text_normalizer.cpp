@@ -1,4 +1,4 @@
-#include "files/text_normalizer.h"
+#include "encoding/text_normalizer.h"
 #include "tests/support/files.h"
 #include "tests/support/test_main.h"
 

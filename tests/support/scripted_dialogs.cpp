@@ -1,7 +1,7 @@
 #include "tests/support/scripted_dialogs.h"
 
-#include "platform/message_box.h"
-#include "platform/modal.h"
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/title.h"
 #include "platform/application.h"
 #include "platform/executable_path.h"
-#include "platform/title.h"
 
 #include <QTemporaryDir>
 

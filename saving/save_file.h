@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/file_stamp.h"
-#include "platform/save_record.h"
-#include "platform/termination_signals.h"
+#include "saving/file_stamp.h"
+#include "saving/save_record.h"
+#include "saving/termination_signals.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "files/text_file.h"
+#include "files/read_text_file.h"
 
+#include "documents/engine_memory.h"
 #include "documents/memo.h"
-#include "files/code_page_scan.h"
+#include "encoding/code_page.h"
+#include "encoding/code_page_scan.h"
+#include "encoding/text_conversion.h"
+#include "encoding/text_normalizer.h"
 #include "files/scintilla_loader.h"
-#include "files/text_conversion.h"
-#include "files/text_normalizer.h"
 #include "platform/available_memory.h"
-#include "platform/code_page.h"
 #include "platform/platform_error.h"
-#include "platform/save_file.h"
 
 #include <EngineExtensions.h>
 #include <Qsci/qsciscintilla.h>
@@ -23,33 +23,9 @@
 namespace {
 
 constexpr qint64 ReadPieceSize = 128 << 10;
-constexpr qint64 WritePieceSize = 4 << 20;
 // How often a file that keeps changing while it is read is read again before giving up.
 constexpr int ReadAttempts = 3;
 
-// Room left in a loaded document's buffer past its text. The engine grows a buffer when a text
-// fills it exactly (and needs a byte past the text for SCI_GETCHARACTERPOINTER's terminating
-// zero); growing copies the whole text, so the first keystrokes should not have to.
-constexpr qint64 EditingRoom = 64 << 10;
-// The same for the index of its lines: the first Enter would otherwise copy all of it.
-constexpr qint64 EditingLines = 16 << 10;
-
-// What the engine's layout of a line takes a byte of it, when it lays the line out whole: the
-// bytes, their styles (which a text without styles leaves untouched, but counted all the same)
-// and their positions as 4-byte offsets, with an eighth more to grow into. A longer line it lays
-// out in part, keeping its widths (12 bytes a block of 256) and its characters' counts a block
-// at a time: under a sixteenth of a byte a byte.
-constexpr qint64 LayoutBytesPerByte = 7;
-
-qint64 layoutBytes(qint64 longestLine)
-{
-    return std::min<qint64>(longestLine, Corvane::PartLayoutLength) * LayoutBytesPerByte +
-           longestLine / 16;
-}
-// A text larger than this opens as a large document, whose positions pass 2 GiB and which may
-// grow as far as memory allows. A smaller one keeps the engine's ordinary kind, whose index of
-// lines takes half the memory (a line start of 4 bytes, not 8), and may grow to 2 GiB.
-constexpr qint64 LargeDocumentText = qint64(1) << 30;
 // How much longer the first paint takes to lay out a byte of the lines it shows than the
 // reading takes to load one, in the units of its progress reports.
 constexpr qint64 LayoutWorkPerByte = 8;
@@ -316,8 +292,8 @@ PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &mark
 // run out of it once that line shows, and take every unsaved document down with it.
 void checkMemory(qint64 room, const LineBreakCount &lineBreaks, bool large)
 {
-    const qint64 index = (lineBreaks.lineBreaks() + 1 + EditingLines) * LineStartBytes(large);
-    if (room + index + layoutBytes(lineBreaks.longestLine()) > AvailableMemory())
+    if (OpenedDocumentMemory(room, lineBreaks.lineBreaks(), lineBreaks.longestLine(), large) >
+        AvailableMemory())
         exceedsCapacity();
 }
 
@@ -513,79 +489,4 @@ void ShowLoadedText(TMemo &memo, LoadedText &&text)
     if (text.m_longestLine > Corvane::PartLayoutLength)
         memo.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL,
                            memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-}
-
-bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress,
-                   std::optional<FileStamp> *stamp)
-{
-    FileReplacement file(name);
-    if (!file.open())
-        throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
-    const auto writeError = [&] {
-        if (file.keptCopy().isEmpty())
-            throw PlatformError(QStringLiteral("Stream write error"));
-        throw PlatformError(
-            QStringLiteral("Stream write error. The file's old bytes are kept in %1")
-                .arg(file.keptCopy()));
-    };
-
-    // The editor's own buffer, made contiguous, with no copy; written in pieces so that a long
-    // save can show its progress and be cancelled. The pointer is taken for each piece, since
-    // the program runs its events in between. The commit then syncs it all to the disk, which
-    // takes about as long again and reports nothing until it ends.
-    const qint64 length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const qint64 work = 2 * length;
-    const auto cancelled = [&](qint64 done) {
-        if (!progress || progress(done, work))
-            return false;
-        if (!file.cancel()) // the old bytes could not be put back
-            writeError();
-        return true;
-    };
-    // The file's own encoding, and its mark, as it was opened.
-    const TextEncoding &encoding = memo.FileEncoding();
-    const QByteArray mark = encoding.byteOrderMark();
-    if (!mark.isEmpty() && !file.write(mark.constData(), mark.size()))
-        writeError();
-    std::optional<TextEncoder> encoder;
-    if (encoding.isConverted())
-        encoder.emplace(encoding);
-    QByteArray encoded;
-    for (qint64 written = 0; written < length;) {
-        const auto *bytes = static_cast<const char *>(
-            memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-        const qint64 pieceSize = std::min(length - written, WritePieceSize);
-        const char *piece = bytes + written;
-        qint64 pieceBytes = pieceSize;
-        if (encoder) {
-            encoded.resize(0); // keeps its memory
-            if (!encoder->encode(piece, pieceSize, written + pieceSize == length, encoded)) {
-                // Only text that got past the editor's guard could hold such a character.
-                if (!file.cancel())
-                    writeError();
-                throw PlatformError(QStringLiteral("Cannot create file %1: this document is "
-                                                   "text in %2, which cannot hold all of its "
-                                                   "characters.")
-                                        .arg(name, encoding.name()));
-            }
-            piece = encoded.constData();
-            pieceBytes = encoded.size();
-        }
-        if (!file.write(piece, pieceBytes))
-            writeError();
-        written += pieceSize;
-        if (written < length && cancelled(written))
-            return false;
-    }
-    file.endWriting();
-    if (cancelled(length))
-        return false;
-    if (!file.commit()) {
-        if (file.writeFailed())
-            writeError();
-        throw PlatformError(QStringLiteral("Cannot create file %1").arg(name));
-    }
-    if (stamp)
-        *stamp = file.stamp();
-    return true;
 }

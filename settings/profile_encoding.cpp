@@ -1,4 +1,4 @@
-#include "platform/profile_encoding.h"
+#include "settings/profile_encoding.h"
 
 namespace {
 

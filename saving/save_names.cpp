@@ -1,4 +1,4 @@
-#include "platform/save_names.h"
+#include "saving/save_names.h"
 
 #include <algorithm>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "files/code_page_scan.h"
+#include "encoding/code_page_scan.h"
 
 #include <unicode/ucnv.h>
 

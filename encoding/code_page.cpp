@@ -1,4 +1,4 @@
-#include "platform/code_page.h"
+#include "encoding/code_page.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "platform/file_stamp.h"
+#include "saving/file_stamp.h"
 
 #include <QFile>
 

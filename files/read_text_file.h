@@ -1,19 +1,16 @@
 #pragma once
 
 #include "documents/capacity_guard.h"
-#include "platform/file_stamp.h"
-#include "platform/text_encoding.h"
+#include "encoding/text_encoding.h"
+#include "files/work_progress.h"
+#include "saving/file_stamp.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class ILoader;
 class TMemo;
-
-// Told after each piece of a long read or write how much of it is done; false stops the work.
-using WorkProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // A document file's text, loaded into an editor document that no editor shows yet.
 class LoadedText {
@@ -68,14 +65,3 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity = NoCapacityLimit,
 // Makes the editor show the loaded text, with empty undo history: as UTF-8 when the file was
 // text in its encoding, else one character per byte; the editor keeps the file's encoding.
 void ShowLoadedText(TMemo &memo, LoadedText &&text);
-
-// Replaces the file with exactly the editor's text, in the encoding the editor keeps and with
-// its byte order mark if it had one (see FileReplacement: only a regular file or a new name, and
-// never anything of the old file lost). Raises "Cannot create file <name>" when the file cannot
-// be created or replaced, or the text holds a character its encoding cannot, and "Stream write
-// error" when the writing fails; the old file then stays as it was, or if even putting it back
-// failed, the report names where its old bytes are kept. Returns false, the old file untouched
-// and no temporary file left, when `progress` stops it. `stamp`, when given, takes the file as it
-// stands once written.
-bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress = {},
-                   std::optional<FileStamp> *stamp = nullptr);

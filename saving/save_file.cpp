@@ -1,6 +1,6 @@
-#include "platform/save_file.h"
+#include "saving/save_file.h"
 
-#include "platform/save_names.h"
+#include "saving/save_names.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "platform/progress_window.h"
+#include "dialogs/progress_window.h"
 
-#include "platform/box_frame.h"
-#include "platform/modal.h"
-#include "platform/title.h"
+#include "dialogs/box_frame.h"
+#include "dialogs/modal.h"
+#include "dialogs/title.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

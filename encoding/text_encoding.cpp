@@ -1,6 +1,6 @@
-#include "platform/text_encoding.h"
+#include "encoding/text_encoding.h"
 
-#include "platform/code_page.h"
+#include "encoding/code_page.h"
 
 #include <unicode/ucnv.h>
 

@@ -1,4 +1,4 @@
-#include "files/text_conversion.h"
+#include "encoding/text_conversion.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>

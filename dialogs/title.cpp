@@ -1,4 +1,4 @@
-#include "platform/title.h"
+#include "dialogs/title.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "platform/box_frame.h"
+#include "dialogs/box_frame.h"
 
 #include <QFontMetrics>
 #include <QStyle>

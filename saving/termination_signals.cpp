@@ -1,4 +1,4 @@
-#include "platform/termination_signals.h"
+#include "saving/termination_signals.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "platform/save_record.h"
+#include "saving/save_record.h"
 
-#include "platform/save_names.h"
+#include "saving/save_names.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "platform/profile.h"
+#include "settings/profile.h"
 
 #include "platform/platform_error.h"
-#include "platform/profile_encoding.h"
-#include "platform/save_file.h"
+#include "saving/save_file.h"
+#include "settings/profile_encoding.h"
 
 #include <QByteArrayView>
 #include <QFile>

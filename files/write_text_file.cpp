@@ -1,0 +1,131 @@
+#include "files/write_text_file.h"
+
+#include "documents/memo.h"
+#include "encoding/text_conversion.h"
+#include "platform/platform_error.h"
+#include "saving/save_file.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 WritePieceSize = 4 << 20;
+
+// One save of an editor's text into a file: the text in pieces, each encoded in the file's own
+// encoding where it is not UTF-8, and the progress told after each.
+class TextFileWriter {
+public:
+    TextFileWriter(const QString &name, const TMemo &memo, const WorkProgress &progress)
+        : m_name(name)
+        , m_memo(memo)
+        , m_progress(progress)
+        , m_file(name)
+        , m_length(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH))
+    {
+        if (!m_file.open())
+            cannotCreate();
+        if (memo.FileEncoding().isConverted())
+            m_encoder.emplace(memo.FileEncoding());
+    }
+
+    // False when the progress stopped it, the old file as it was.
+    bool write(std::optional<FileStamp> *stamp)
+    {
+        // The file's own mark, as it was opened.
+        const QByteArray mark = m_memo.FileEncoding().byteOrderMark();
+        if (!mark.isEmpty() && !m_file.write(mark.constData(), mark.size()))
+            writeError();
+        for (qint64 written = 0; written < m_length;) {
+            written += writePiece(written);
+            if (written < m_length && cancelled(written))
+                return false;
+        }
+        m_file.endWriting();
+        if (cancelled(m_length))
+            return false;
+        if (!m_file.commit()) {
+            if (m_file.writeFailed())
+                writeError();
+            cannotCreate();
+        }
+        if (stamp)
+            *stamp = m_file.stamp();
+        return true;
+    }
+
+private:
+    [[noreturn]] void cannotCreate(const QString &why = QString()) const
+    {
+        throw PlatformError(QStringLiteral("Cannot create file %1").arg(m_name) + why);
+    }
+
+    [[noreturn]] void writeError() const
+    {
+        if (m_file.keptCopy().isEmpty())
+            throw PlatformError(QStringLiteral("Stream write error"));
+        throw PlatformError(
+            QStringLiteral("Stream write error. The file's old bytes are kept in %1")
+                .arg(m_file.keptCopy()));
+    }
+
+    // Writes the piece of the editor's text from `written` on, and returns its length in the
+    // text. The editor's own buffer is made contiguous, with no copy; the pointer is taken for
+    // each piece, since the program runs its events in between.
+    qint64 writePiece(qint64 written)
+    {
+        const auto *bytes = static_cast<const char *>(
+            m_memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        const qint64 pieceSize = std::min(m_length - written, WritePieceSize);
+        const char *piece = bytes + written;
+        qint64 pieceBytes = pieceSize;
+        if (m_encoder) {
+            m_encoded.resize(0); // keeps its memory
+            if (!m_encoder->encode(piece, pieceSize, written + pieceSize == m_length, m_encoded))
+                cannotHold();
+            piece = m_encoded.constData();
+            pieceBytes = m_encoded.size();
+        }
+        if (!m_file.write(piece, pieceBytes))
+            writeError();
+        return pieceSize;
+    }
+
+    // Only text that got past the editor's guard could hold a character its encoding cannot.
+    [[noreturn]] void cannotHold()
+    {
+        if (!m_file.cancel())
+            writeError();
+        cannotCreate(QStringLiteral(": this document is text in %1, which cannot hold all of its "
+                                    "characters.")
+                         .arg(m_memo.FileEncoding().name()));
+    }
+
+    // The writing is half the work: the commit then syncs it all to the disk, which takes about
+    // as long again and reports nothing until it ends.
+    bool cancelled(qint64 done)
+    {
+        if (!m_progress || m_progress(done, 2 * m_length))
+            return false;
+        if (!m_file.cancel()) // the old bytes could not be put back
+            writeError();
+        return true;
+    }
+
+    const QString &m_name;
+    const TMemo &m_memo;
+    const WorkProgress &m_progress;
+    FileReplacement m_file;
+    const qint64 m_length;
+    std::optional<TextEncoder> m_encoder;
+    QByteArray m_encoded;
+};
+
+} // namespace
+
+bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress,
+                   std::optional<FileStamp> *stamp)
+{
+    return TextFileWriter(name, memo, progress).write(stamp);
+}
