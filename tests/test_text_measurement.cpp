@@ -209,8 +209,15 @@ private Q_SLOTS:
         ConfigurePlainEditor(memo);
         memo.setUtf8(true);
         memo.setTabWidth(tabWidth);
-        const QList<QByteArray> pieces{"\t",     "\t\t", "a",   "word",          "x y,z",
-                                       "\x01", "\x7f", " ", QByteArray(13, 'w'),
+        const QList<QByteArray> pieces{"\t",
+                                       "\t\t",
+                                       "a",
+                                       "word",
+                                       "x y,z",
+                                       "\x01",
+                                       "\x7f",
+                                       " ",
+                                       QByteArray(13, 'w'),
                                        QStringLiteral("\u0441\u0442\u043e\u043b\u6f22").toUtf8()};
         QRandomGenerator random(20261216u + uint(tabWidth));
         QByteArray line;
@@ -410,10 +417,21 @@ private Q_SLOTS:
         EngineLayout engine(font.family().toUtf8(), font.pointSizeF(), &device);
         engine.SetTabColumns(tabColumns);
 
-        const QList<QByteArray> words{
-            "a", "to", "the", "quick", "brown", "editor", "column", "Window,", "x=1;y=2",
-            "", " ", "two words", "abcdefghijklmnopqrstuvwxyz0123", QByteArray(45, 'w'),
-            QStringLiteral("\u0441\u0442\u043e\u043b").toUtf8()};
+        const QList<QByteArray> words{"a",
+                                      "to",
+                                      "the",
+                                      "quick",
+                                      "brown",
+                                      "editor",
+                                      "column",
+                                      "Window,",
+                                      "x=1;y=2",
+                                      "",
+                                      " ",
+                                      "two words",
+                                      "abcdefghijklmnopqrstuvwxyz0123",
+                                      QByteArray(45, 'w'),
+                                      QStringLiteral("\u0441\u0442\u043e\u043b").toUtf8()};
         QHash<QByteArray, QList<double>> wordEnds;
         for (const QByteArray &word : words)
             wordEnds.insert(word, word == " " ? QList<double>{engine.SpaceWidth()}
@@ -472,9 +490,9 @@ private Q_SLOTS:
         const QFont font = engineFont(memo);
         QImage device = deviceAt(96);
         const double advance =
-            LayoutPositions("x", EngineMeasure(font.family().toUtf8(), font.pointSizeF(), &device)
-                                     .Font(),
-                            &device)
+            LayoutPositions(
+                "x", EngineMeasure(font.family().toUtf8(), font.pointSizeF(), &device).Font(),
+                &device)
                 .constFirst();
         EngineLayout engine(font.family().toUtf8(), font.pointSizeF(), &device,
                             withStyles ? EngineLayout::Styles::Kept : EngineLayout::Styles::None);

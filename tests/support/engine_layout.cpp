@@ -70,7 +70,7 @@ public:
     {
         if (mh.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
             m_view.longLines.TextChanged(*doc, mh.position, mh.length, mh.linesAdded,
-                               (mh.modificationType & SC_MOD_INSERTTEXT) != 0);
+                                         (mh.modificationType & SC_MOD_INSERTTEXT) != 0);
     }
     void NotifyModifyAttempt(Scintilla::Document *, void *) override {}
     void NotifySavePoint(Scintilla::Document *, void *, bool) override {}
