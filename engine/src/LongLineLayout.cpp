@@ -110,6 +110,63 @@ bool AllowsPartialLayout(const ViewStyle &vstyle) noexcept
            (vstyle.edgeState != EDGE_BACKGROUND) && !vstyle.styles[0].italic;
 }
 
+// Where a block of line widths from blockStart ends: about widthBlockLength bytes on, where a
+// character starts, or at end when no more than two blocks' worth is left.
+Sci::Position BlockEnd(const Document &doc, Sci::Position lineStart, Sci::Position blockStart,
+                       Sci::Position end, bool utf8)
+{
+    if (end - blockStart <= 2 * widthBlockLength)
+        return end;
+    Sci::Position blockEnd = blockStart + widthBlockLength;
+    while ((blockEnd < end) && utf8 &&
+           UTF8IsTrailByte(static_cast<unsigned char>(doc.CharAt(lineStart + blockEnd))))
+        blockEnd++;
+    return blockEnd;
+}
+
+// Whether a block's n bytes and styles are those of the block before it, when that one was as
+// long; if not, they are kept to compare the next block with.
+bool RepeatsPrevious(const char *chars, const char *styles, int n, bool sameLength,
+                     std::string &previousChars, std::string &previousStyles)
+{
+    if (sameLength && (previousChars.size() == static_cast<size_t>(n)) &&
+        (memcmp(previousChars.data(), chars, n) == 0) &&
+        (memcmp(previousStyles.data(), styles, n) == 0))
+        return true;
+    previousChars.assign(chars, n);
+    previousStyles.assign(styles, n);
+    return false;
+}
+
+// Plain text measured by arithmetic is as wide as its characters' advances added up, however
+// the layout would cut it into segments: a block of it (the n bytes the block's layout holds) is
+// measured in one go. False, with nothing measured, for any other block.
+bool MeasureInOneGo(SegmentLayout &segments, const EditModel &model, Surface *surface,
+                    const ViewStyle &vstyle, LineLayout &bl, int n, bool utf8, double &width)
+{
+    const unsigned char style = bl.styles.Data()[0];
+    if (!vstyle.styles[style].visible ||
+        !PlainRun(model.reprs, bl.chars.Data(), bl.styles.Data(), n, utf8))
+        return false;
+    double *widths = segments.Widths(n);
+    if (!MeasureWidthsQuickly(surface, vstyle.styles[style].font, bl.chars.Data(), n, widths))
+        return false;
+    width = widths[n - 1];
+    return true;
+}
+
+// How a block laid out alone from x = 0, bytes from to to of its line, moves x: by its width, or
+// when it holds a tab, by its width up to its first tab and from that tab's stop on.
+LineWidths::Compact LaidOutWidth(const LineLayout &bl, Sci::Position from, Sci::Position to)
+{
+    const char *chars = bl.chars.From(from);
+    const char *tab = static_cast<const char *>(memchr(chars, '\t', to - from));
+    if (!tab)
+        return LineWidths::Compact::Shift(bl.positions[to]);
+    const Sci::Position t = from + (tab - chars);
+    return LineWidths::Compact::Tab(bl.positions[t], bl.positions[to] - bl.positions[t + 1]);
+}
+
 } // namespace
 
 bool LongLineLayout::MayLayOutInPart(const EditModel &model, Sci::Line line) const
@@ -184,13 +241,7 @@ void LongLineLayout::MeasureBlocks(const EditModel &model, Sci::Line line, Sci::
     std::string previousChars;
     std::string previousStyles;
     for (Sci::Position blockStart = start; blockStart < end;) {
-        Sci::Position blockEnd = end;
-        if (end - blockStart > 2 * widthBlockLength) {
-            blockEnd = blockStart + widthBlockLength;
-            while ((blockEnd < end) && utf8 &&
-                   UTF8IsTrailByte(static_cast<unsigned char>(doc.CharAt(posLineStart + blockEnd))))
-                blockEnd++;
-        }
+        const Sci::Position blockEnd = BlockEnd(doc, posLineStart, blockStart, end, utf8);
         const unsigned int blockBytes = static_cast<unsigned int>(blockEnd - blockStart);
         // The characters that start in the block, laid out from x = 0.
         const Sci::Position from = CharacterStart(doc, posLineStart, lineLength, blockStart);
@@ -208,39 +259,20 @@ void LongLineLayout::MeasureBlocks(const EditModel &model, Sci::Line line, Sci::
         }
         const char *chars = bl->chars.From(from);
         const char *styles = reinterpret_cast<const char *>(bl->styles.From(from));
-        if (!out.empty() && (out.back().length == blockBytes) &&
-            (previousChars.size() == static_cast<size_t>(n)) &&
-            (memcmp(previousChars.data(), chars, n) == 0) &&
-            (memcmp(previousStyles.data(), styles, n) == 0)) {
+        const bool sameLength = !out.empty() && (out.back().length == blockBytes);
+        if (RepeatsPrevious(chars, styles, n, sameLength, previousChars, previousStyles)) {
             out.emplace_back(blockBytes, out.back().summary);
             continue;
         }
-        previousChars.assign(chars, n);
-        previousStyles.assign(styles, n);
-        // Plain text measured by arithmetic is as wide as its characters' advances added up,
-        // however the layout would cut it into segments: measured in one go.
-        const unsigned char style = bl->styles.Data()[0];
-        if (vstyle.styles[style].visible &&
-            PlainRun(model.reprs, bl->chars.Data(), bl->styles.Data(), n, utf8)) {
-            double *widths = segments.Widths(n);
-            if (MeasureWidthsQuickly(surface, vstyle.styles[style].font, bl->chars.Data(), n,
-                                     widths)) {
-                out.emplace_back(blockBytes, LineWidths::Compact::Shift(widths[n - 1]));
-                continue;
-            }
+        double width = 0;
+        if (MeasureInOneGo(segments, model, surface, vstyle, *bl, n, utf8, width)) {
+            out.emplace_back(blockBytes, LineWidths::Compact::Shift(width));
+            continue;
         }
         bl->positions.Set(from, 0);
         // Widths alone: where the caret stands in right-to-left text is measured for a window.
         segments.LayOut(model, surface, vstyle, bl, Range(from, to), posLineStart, line, false);
-        const char *tab = static_cast<const char *>(memchr(chars, '\t', n));
-        if (tab) {
-            const Sci::Position t = from + (tab - chars);
-            out.emplace_back(blockBytes,
-                             LineWidths::Compact::Tab(bl->positions[t],
-                                                      bl->positions[to] - bl->positions[t + 1]));
-        } else {
-            out.emplace_back(blockBytes, LineWidths::Compact::Shift(bl->positions[to]));
-        }
+        out.emplace_back(blockBytes, LaidOutWidth(*bl, from, to));
     }
 }
 

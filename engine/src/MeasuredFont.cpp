@@ -42,13 +42,11 @@ bool MeasuredFont::fixedPitch(QPaintDevice *pd, int dpi_)
     return fixed;
 }
 
-// Whether a character's advance is the same alone as in any run: not when it combines with its
-// neighbours (marks, joiners, variation selectors, emoji), is shaped with them (complex and
-// right-to-left scripts, Hangul jamo) or may be drawn from another fallback font in another
-// script's company. The font's own characters must have its own advance; East Asian wide
-// characters, from the font or a fallback font, are drawn on a grid of their own; any other
-// character the font lacks is left to QTextLayout.
-MeasuredFont::Alone MeasuredFont::mayStandAlone(char32_t c) const
+namespace {
+
+// Whether a character of its category may stand alone: not a mark, a line or paragraph
+// separator, a control or format character, a surrogate, one for private use or one unassigned.
+bool CategoryStandsAlone(char32_t c)
 {
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
@@ -61,11 +59,16 @@ MeasuredFont::Alone MeasuredFont::mayStandAlone(char32_t c) const
     case QChar::Other_Surrogate:
     case QChar::Other_PrivateUse:
     case QChar::Other_NotAssigned:
-        return Never;
+        return false;
     default:
-        break;
+        return true;
     }
+}
 
+// Whether a character runs left to right or is neutral: any other is shaped or placed with its
+// neighbours.
+bool LeftToRightOrNeutral(char32_t c)
+{
     switch (QChar::direction(c)) {
     case QChar::DirL:
     case QChar::DirEN:
@@ -74,20 +77,39 @@ MeasuredFont::Alone MeasuredFont::mayStandAlone(char32_t c) const
     case QChar::DirCS:
     case QChar::DirWS:
     case QChar::DirON:
-        break;
+        return true;
     default:
-        return Never;
+        return false;
     }
+}
+
+// The East Asian wide characters, drawn on a grid of their own.
+bool EastAsianWide(char32_t c)
+{
+    return (c >= 0x2e80 && c < 0xa4d0) || (c >= 0xac00 && c < 0xd7a4) ||
+           (c >= 0xf900 && c < 0xfb00) || (c >= 0xfe30 && c < 0xfe50) ||
+           (c >= 0xff01 && c < 0xff61) || (c >= 0xffe0 && c < 0xffe7) ||
+           (c >= 0x20000 && c < 0x40000);
+}
+
+} // namespace
+
+// Whether a character's advance is the same alone as in any run: not when it combines with its
+// neighbours (marks, joiners, variation selectors, emoji), is shaped with them (complex and
+// right-to-left scripts, Hangul jamo) or may be drawn from another fallback font in another
+// script's company. The font's own characters must have its own advance; East Asian wide
+// characters, from the font or a fallback font, are drawn on a grid of their own; any other
+// character the font lacks is left to QTextLayout.
+MeasuredFont::Alone MeasuredFont::mayStandAlone(char32_t c) const
+{
+    if (!CategoryStandsAlone(c) || !LeftToRightOrNeutral(c))
+        return Never;
 
     // Emoji and regional indicators pair up and take modifiers.
     if (c >= 0x1f000 && c < 0x20000)
         return Never;
 
-    const bool eastAsianWide = (c >= 0x2e80 && c < 0xa4d0) || (c >= 0xac00 && c < 0xd7a4) ||
-                               (c >= 0xf900 && c < 0xfb00) || (c >= 0xfe30 && c < 0xfe50) ||
-                               (c >= 0xff01 && c < 0xff61) || (c >= 0xffe0 && c < 0xffe7) ||
-                               (c >= 0x20000 && c < 0x40000);
-
+    const bool eastAsianWide = EastAsianWide(c);
     switch (QChar::script(c)) {
     case QChar::Script_Common:
     case QChar::Script_Latin:

@@ -7,12 +7,73 @@
 
 namespace Scintilla {
 
-double *SegmentLayout::Widths(size_t n)
+namespace {
+
+// How wide a tab from origin is: to the next tab stop. Without tab stops of the line's own, the
+// next stop is found without a division: a tab-separated line has a tab every few characters.
+XYPOSITION TabWidth(const EditView &view, const TabStops &tabStops, Sci::Line line,
+                    XYPOSITION origin, XYPOSITION tabWidth)
 {
-    if (widths.size() < n)
-        widths.resize(n);
-    return widths.data();
+    const XYPOSITION nextStop =
+        view.ldTabstops ? view.NextTabstopPos(line, origin, tabWidth) : tabStops.After(origin);
+    return nextStop - origin;
 }
+
+// How wide a representation's text is drawn, in the style of control characters, with padding.
+XYPOSITION RepresentationTextWidth(EditView &view, const EditModel &model, Surface *surface,
+                                   const ViewStyle &vstyle, const std::string &text)
+{
+    XYPOSITION positionsRepr[256]; // Should expand when needed
+    view.posCache.MeasureWidths(surface, vstyle, STYLE_CONTROLCHAR, text.c_str(),
+                                static_cast<unsigned int>(text.length()), positionsRepr,
+                                model.pdoc);
+    return positionsRepr[text.length() - 1] + vstyle.ctrlCharPadding;
+}
+
+// Where the word of a tab-separated line from start ends: before the forced break, a byte from
+// 0x80, one that may start a representation (a tab among them) or another style, and short of a
+// run the break finder subdivides. ownAdvances stays true only while each of its characters has
+// the font's own advance (own64 in advances).
+int WordEnd(const LineLayout &ll, const SpecialRepresentations &reprs, int start, int forced,
+            unsigned char style, const int *advances, int own64, bool &ownAdvances) noexcept
+{
+    int end = start;
+    while ((end < forced) && (end - start < BreakFinder::lengthStartSubdivision)) {
+        const unsigned char ch = ll.chars[end];
+        if ((ch >= 0x80) || reprs.MayStartWith(ch) || (ll.styles[end] != style))
+            break;
+        ownAdvances = ownAdvances && (advances[ch] == own64);
+        end++;
+    }
+    return end;
+}
+
+// Whether the break finder is left to cut or measure the word from start to end: it is empty or
+// long enough to subdivide, reaches the forced break, is not ended by a tab of its style, or is a
+// lone space.
+bool LeftToBreakFinder(const LineLayout &ll, int start, int end, int forced,
+                       unsigned char style) noexcept
+{
+    return (end == start) || (end - start >= BreakFinder::lengthStartSubdivision) ||
+           (end >= forced) || (ll.chars[end] != '\t') || (ll.styles[end] != style) ||
+           ((end - start == 1) && (ll.chars[start] == ' '));
+}
+
+// Places the word from start to end and its tab in columns of advance each, the word starting
+// in column: returns the column of the tab stop its tab ends on.
+int PlaceInColumns(LineLayout &ll, int start, int end, int column, XYPOSITION advance,
+                   int tabColumns, bool powerOfTwoColumns) noexcept
+{
+    for (int i = start + 1; i <= end; i++)
+        ll.positions.Set(i, (column + (i - start)) * advance);
+    column += end - start;
+    column = powerOfTwoColumns ? (column | (tabColumns - 1)) + 1
+                               : column + tabColumns - column % tabColumns;
+    ll.positions.Set(end + 1, column * advance);
+    return column;
+}
+
+} // namespace
 
 bool SegmentLayout::LayOutWhole(const EditModel &model, Surface *surface, const ViewStyle &vstyle,
                                 LineLayout *ll, int n, Sci::Position posLineStart, Sci::Line line)
@@ -64,23 +125,13 @@ bool SegmentLayout::LayOut(const EditModel &model, Surface *surface, const ViewS
             std::fill(segment, segment + ts.length, 0.0);
         } else {
             if (ts.representation) {
+                // Tab is a special case of representation, taking a variable amount of space.
                 XYPOSITION representationWidth = vstyle.controlCharWidth;
-                if (ll->chars[ts.start] == '\t') {
-                    // Tab is a special case of representation, taking a variable amount of
-                    // space. Without tab stops of the line's own, the next stop is found
-                    // without a division: a tab-separated line has a tab every few characters.
-                    const XYPOSITION nextStop =
-                        view.ldTabstops ? view.NextTabstopPos(line, origin, vstyle.tabWidth)
-                                        : tabStops.After(origin);
-                    representationWidth = nextStop - origin;
-                } else if (representationWidth <= 0.0) {
-                    XYPOSITION positionsRepr[256]; // Should expand when needed
-                    const std::string &text = ts.representation->stringRep;
-                    view.posCache.MeasureWidths(surface, vstyle, STYLE_CONTROLCHAR, text.c_str(),
-                                                static_cast<unsigned int>(text.length()),
-                                                positionsRepr, model.pdoc);
-                    representationWidth = positionsRepr[text.length() - 1] + vstyle.ctrlCharPadding;
-                }
+                if (ll->chars[ts.start] == '\t')
+                    representationWidth = TabWidth(view, tabStops, line, origin, vstyle.tabWidth);
+                else if (representationWidth <= 0.0)
+                    representationWidth = RepresentationTextWidth(view, model, surface, vstyle,
+                                                                  ts.representation->stringRep);
                 std::fill(segment, segment + ts.length, representationWidth);
             } else if ((ts.length == 1) && (' ' == ll->chars[ts.start])) {
                 // Over half the segments are single characters and of these about half are
@@ -142,26 +193,14 @@ void SegmentLayout::LayOutTabSeparatedWords(const EditModel &model, Surface *sur
     int column = columnAt(ll->positions[start]);
 
     while (start < forced) {
-        int end = start;
         bool ownAdvances = column >= 0;
-        while ((end < forced) && (end - start < BreakFinder::lengthStartSubdivision)) {
-            const unsigned char ch = ll->chars[end];
-            if ((ch >= 0x80) || model.reprs.MayStartWith(ch) || (ll->styles[end] != style))
-                break;
-            ownAdvances = ownAdvances && (advances[ch] == own64);
-            end++;
-        }
-        if ((end == start) || (end - start >= BreakFinder::lengthStartSubdivision) ||
-            (end >= forced) || (ll->chars[end] != '\t') || (ll->styles[end] != style) ||
-            ((end - start == 1) && (ll->chars[start] == ' ')))
+        const int end =
+            WordEnd(*ll, model.reprs, start, forced, style, advances, own64, ownAdvances);
+        if (LeftToBreakFinder(*ll, start, end, forced, style))
             break;
         if (ownAdvances && (column <= INT_MAX - (end - start) - tabColumns)) {
-            for (int i = start + 1; i <= end; i++)
-                ll->positions.Set(i, (column + (i - start)) * advance);
-            column += end - start;
-            column = powerOfTwoColumns ? (column | (tabColumns - 1)) + 1
-                                       : column + tabColumns - column % tabColumns;
-            ll->positions.Set(end + 1, column * advance);
+            column =
+                PlaceInColumns(*ll, start, end, column, advance, tabColumns, powerOfTwoColumns);
         } else {
             XYPOSITION *word = Widths(end - start + 1);
             if (!MeasureWidthsQuickly(surface, vstyle.styles[style].font, ll->chars.From(start),

@@ -44,8 +44,14 @@ public:
     // Whether a layout holds the n bytes of text from posLineStart and their styles as they are,
     // compared a piece at a time: far quicker than a character at a time on a long line.
     static bool Holds(const Document &doc, const LineLayout &ll, Sci::Position posLineStart, int n);
-    // Room for the widths of n bytes, from the start of a run, for a caller that measures one.
-    double *Widths(size_t n);
+    // Room for the widths of n bytes, from the start of a run, for a caller that measures one:
+    // inline, as it is asked for each segment.
+    double *Widths(size_t n)
+    {
+        if (widths.size() < n)
+            widths.resize(n);
+        return widths.data();
+    }
 
 private:
     EditView &view;
