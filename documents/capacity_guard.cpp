@@ -58,7 +58,7 @@ bool CapacityGuard::isLargeDocument() const
            QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE;
 }
 
-QString CapacityGuard::Refusal(qint64 length)
+QString CapacityGuard::Refusal(const char *, qint64 length)
 {
     const qint64 textLength = m_memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (length <= DocumentCapacity() - textLength && MemoryAvailableFor(InsertionMemory(length)))

@@ -40,6 +40,6 @@ private:
     bool isLargeDocument() const;
 
 protected:
-    QString Refusal(qint64 length) override;
+    QString Refusal(const char *bytes, qint64 length) override;
     void ShowRefusal(const QString &reason) override;
 };

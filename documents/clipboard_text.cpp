@@ -1,6 +1,7 @@
 #include "documents/clipboard_text.h"
 
 #include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -44,4 +45,16 @@ QByteArray WithCrLfLineBreaks(const QByteArray &text)
             converted += '\n';
     }
     return converted;
+}
+
+QStringList DroppedFiles(const QMimeData &source)
+{
+    QStringList files;
+    if (!source.hasUrls())
+        return files;
+    for (const QUrl &url : source.urls()) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    }
+    return files;
 }

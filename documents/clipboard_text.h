@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -22,6 +23,10 @@ struct IncomingText {
 // the text, NUL included, as the document holds it: from an 8-bit document into a UTF-8 one
 // its Latin-1 characters, never its bytes, which would not be UTF-8.
 IncomingText TakeIncomingText(const QMimeData &source, bool utf8);
+
+// The local files a drop brings (a file manager's list of them), in order; none when it brings
+// text alone. Text that comes with a list of files is the names', not a document's.
+QStringList DroppedFiles(const QMimeData &source);
 
 // Every lone CR and lone LF made CR LF, as the engine makes them in what it pastes or drops.
 QByteArray WithCrLfLineBreaks(const QByteArray &text);

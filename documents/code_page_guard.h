@@ -15,7 +15,7 @@ public:
     explicit CodePageGuard(TMemo &memo);
 
 protected:
-    QString Refusal(qint64 length) override;
+    QString Refusal(const char *bytes, qint64 length) override;
     void ShowRefusal(const QString &reason) override;
 
 private:

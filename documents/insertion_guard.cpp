@@ -56,7 +56,7 @@ void InsertionGuard::modified(long position, int type, const char *text, long le
     }
     if (!(type & QsciScintillaBase::SC_MOD_INSERTCHECK))
         return;
-    const QString reason = Refusal(length);
+    const QString reason = Refusal(text, length);
     if (reason.isEmpty())
         return;
     // The engine takes whatever is set here in place of the insertion: what the same edit has

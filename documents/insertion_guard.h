@@ -15,8 +15,9 @@ public:
     explicit InsertionGuard(QsciScintilla &memo);
 
 protected:
-    // Why the insertion of `length` bytes under way is refused, or an empty string to let it in.
-    virtual QString Refusal(qint64 length) = 0;
+    // Why the insertion under way, of `length` bytes at `bytes`, is refused, or an empty string to
+    // let it in.
+    virtual QString Refusal(const char *bytes, qint64 length) = 0;
     // Shows the reason for a refusal, once the edit is over.
     virtual void ShowRefusal(const QString &reason) = 0;
 

@@ -1,16 +1,26 @@
 #include "documents/memo.h"
 
+#include "dialogs/error_report.h"
+#include "documents/capacity_guard.h"
 #include "documents/clipboard_text.h"
 #include "documents/cluster_caret.h"
 #include "documents/document_bytes.h"
+#include "platform/available_memory.h"
 
 #include <Qsci/qscicommandset.h>
 
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+
+#include <memory>
+#include <new>
 
 class TMemo::Arriving {
 public:
@@ -18,8 +28,13 @@ public:
         : m_memo(memo)
         , m_before(std::exchange(memo.m_arriving, text))
     {
+        ++m_memo.m_inputsHandled;
     }
-    ~Arriving() { m_memo.m_arriving = m_before; }
+    ~Arriving()
+    {
+        --m_memo.m_inputsHandled;
+        m_memo.m_arriving = m_before;
+    }
     Arriving(const Arriving &) = delete;
     Arriving &operator=(const Arriving &) = delete;
 
@@ -33,7 +48,11 @@ TMemo::TMemo(QWidget *parent)
 {
     // Connected before any guard is made, so that a guard's refusal has the last word.
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](long, int type, const char *, long length) { restoreNuls(type, length); });
+            [this](long, int type, const char *, long length) {
+                restoreNuls(type, length);
+                if ((type & SC_MOD_INSERTTEXT) && length > 0)
+                    ++m_insertions;
+            });
     // Whatever else moved the caret or the selection (a paste, a drop, a screen reader, the
     // mouse dragging past the edge): before it is drawn.
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
@@ -42,8 +61,23 @@ TMemo::TMemo(QWidget *parent)
     });
 }
 
+namespace {
+
+// The copies of a selection a copy or a cut makes: the engine's, the text's as UTF-16 and
+// the document's bytes on the clipboard, and what another program's request converts.
+constexpr qint64 CopiesOfACopy = 5;
+
+} // namespace
+
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
+    if (((isCommandKey(*event, QsciCommand::SelectionCopy) ||
+          isCommandKey(*event, QsciCommand::SelectionCut)) &&
+         !roomToTakeSelection()) ||
+        (isCommandKey(*event, QsciCommand::Paste) && !takeClipboard())) {
+        event->accept();
+        return;
+    }
     const Arriving typed(*this, event->text());
     if (isDeleteKey(*event) && DeleteClusterAfterCaret(*this)) {
         event->accept();
@@ -51,16 +85,88 @@ void TMemo::keyPressEvent(QKeyEvent *event)
     }
     const long before = SendScintilla(SCI_GETCURRENTPOS);
     QsciScintilla::keyPressEvent(event);
+    m_pasted.reset();
     SnapCaretAfterKey(*this, before);
 }
 
 bool TMemo::isDeleteKey(const QKeyEvent &event)
 {
+    return isCommandKey(event, QsciCommand::Delete);
+}
+
+bool TMemo::isCommandKey(const QKeyEvent &event, int command)
+{
     const Qt::KeyboardModifiers held =
         event.modifiers() &
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const QsciCommand *command = standardCommands()->boundTo(event.key() | held.toInt());
-    return command && command->command() == QsciCommand::Delete;
+    const QsciCommand *bound = standardCommands()->boundTo(event.key() | held.toInt());
+    return bound && bound->command() == command;
+}
+
+std::optional<IncomingText> TMemo::takeIncoming(const QMimeData &source) const
+{
+    try {
+        IncomingText incoming = TakeIncomingText(source, isUtf8());
+        // The engine copies it once more, with its line breaks made the document's.
+        if (MemoryAvailableFor(incoming.bytes.size() * 2))
+            return incoming;
+    } catch (const std::bad_alloc &) {
+    }
+    refuseForMemory();
+    return std::nullopt;
+}
+
+bool TMemo::takeClipboard()
+{
+    const QMimeData *source = QGuiApplication::clipboard()->mimeData();
+    if (!source || !canInsertFromMimeData(source))
+        return true; // the engine pastes nothing
+    m_pasted = takeIncoming(*source);
+    return m_pasted.has_value();
+}
+
+void TMemo::paste()
+{
+    // Taken before the engine starts, which would delete the selection even where the text
+    // to take its place could not be had.
+    if (takeClipboard())
+        QsciScintilla::paste();
+    m_pasted.reset();
+}
+
+void TMemo::copy()
+{
+    if (roomToTakeSelection())
+        QsciScintilla::copy();
+}
+
+void TMemo::cut()
+{
+    // Refused before the engine starts: it would delete the selection even where its copy
+    // could not be made.
+    if (roomToTakeSelection())
+        QsciScintilla::cut();
+}
+
+bool TMemo::roomToTakeSelection() const
+{
+    const qint64 selected =
+        SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART);
+    if (MemoryAvailableFor(selected * CopiesOfACopy))
+        return true;
+    refuseForMemory();
+    return false;
+}
+
+void TMemo::refuseForMemory() const
+{
+    // Not from inside the engine's work: the report's box runs events of its own.
+    if (std::exchange(m_refusalDue, true))
+        return;
+    QTimer::singleShot(0, const_cast<TMemo *>(this), [this] {
+        m_refusalDue = false;
+        ShowErrorReport(CapacityExceededMessage());
+    });
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent *event)
@@ -102,13 +208,55 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
         SnapCaretToPointer(*this, event->position().x());
 }
 
+void TMemo::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (DroppedFiles(*event->mimeData()).isEmpty())
+        QsciScintilla::dragEnterEvent(event);
+    else
+        event->ignore();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (DroppedFiles(*event->mimeData()).isEmpty())
+        QsciScintilla::dragMoveEvent(event);
+    else
+        event->ignore();
+}
+
+void TMemo::dropEvent(QDropEvent *event)
+{
+    if (!DroppedFiles(*event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    const qint64 before = m_insertions;
+    QsciScintilla::dropEvent(event);
+    // A drop whose text a guard refused inserted nothing: answered as ignored, so that the
+    // program it came from keeps its text rather than delete it as moved.
+    if (event->isAccepted() && m_insertions == before) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
+}
+
 QMimeData *TMemo::toMimeData(const QByteArray &text, bool rectangular) const
 {
-    // Every copy, cut and drag, and the X selection, make their data here.
-    const QByteArray bytes = selectedBytes(text);
-    QMimeData *mime = QsciScintilla::toMimeData(bytes, rectangular);
-    AddDocumentBytes(*mime, bytes, isUtf8());
-    return mime;
+    // Every copy, cut and drag, and the X selection, make their data here, the engine's copy
+    // of the text already made. Data that would not fit is none.
+    if (!MemoryAvailableFor(text.size() * (CopiesOfACopy - 1))) {
+        refuseForMemory();
+        return new QMimeData;
+    }
+    try {
+        const QByteArray bytes = selectedBytes(text);
+        std::unique_ptr<QMimeData> mime(QsciScintilla::toMimeData(bytes, rectangular));
+        AddDocumentBytes(*mime, bytes, isUtf8());
+        return mime.release();
+    } catch (const std::bad_alloc &) {
+        refuseForMemory();
+        return new QMimeData;
+    }
 }
 
 QByteArray TMemo::selectedBytes(const QByteArray &copied) const
@@ -134,7 +282,12 @@ QByteArray TMemo::fromMimeData(const QMimeData *source, bool &rectangular) const
     // is over before the events of the moment are. A plain edit control pastes a rectangle
     // copied in another editor as the lines of text it is.
     rectangular = false;
-    const IncomingText incoming = TakeIncomingText(*source, isUtf8());
+    std::optional<IncomingText> taken = std::exchange(m_pasted, std::nullopt);
+    if (!taken)
+        taken = takeIncoming(*source);
+    if (!taken)
+        return QByteArray();
+    const IncomingText &incoming = *taken;
     m_arriving = incoming.text;
     if (!m_forgetDue) {
         m_forgetDue = true;

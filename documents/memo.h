@@ -1,10 +1,13 @@
 #pragma once
 
+#include "documents/clipboard_text.h"
 #include "encoding/text_encoding.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QString>
+
+#include <optional>
 
 // A document's editor: the engine's editor, which also tells what text typing, an input method,
 // a paste or a drop brings while the engine inserts it, and how the document's file holds the
@@ -19,6 +22,19 @@ public:
 
     // The text of the input being handled, while the engine inserts it; empty at other times.
     const QString &ArrivingText() const { return m_arriving; }
+    // Whether the editor is handling an input of its own (a key, an input method, a paste or a
+    // drop), whose text is ArrivingText(): an insertion at other times comes from elsewhere,
+    // such as a screen reader.
+    bool HandlingInput() const { return m_inputsHandled > 0 || m_forgetDue; }
+
+    // Copying and cutting check first that the clipboard's copies of the selection fit into
+    // the memory left; otherwise they are refused with "Text exceeds memo capacity", the text
+    // and the clipboard as they were.
+    // Pasting likewise takes the clipboard's text first, and refuses it before anything changes
+    // where it and its copies would not fit.
+    void copy() override;
+    void cut() override;
+    void paste() override;
 
     // How the document's file holds its text: saving writes the text back so.
     const TextEncoding &FileEncoding() const { return m_fileEncoding; }
@@ -31,6 +47,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Files dropped are the frame's to open: their drag goes past the editor to it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
 
@@ -39,6 +59,11 @@ private:
     class Arriving;
 
     bool isDeleteKey(const QKeyEvent &event);
+    bool isCommandKey(const QKeyEvent &event, int command);
+    bool roomToTakeSelection() const;
+    std::optional<IncomingText> takeIncoming(const QMimeData &source) const;
+    bool takeClipboard();
+    void refuseForMemory() const;
     void restoreNuls(int type, long length);
     QByteArray selectedBytes(const QByteArray &copied) const;
 
@@ -47,5 +72,10 @@ private:
     // The bytes of a paste or a drop that holds NULs, while the engine inserts them.
     mutable QByteArray m_arrivingWithNuls;
     mutable bool m_forgetDue = false;
+    mutable int m_inputsHandled = 0;
+    mutable bool m_refusalDue = false;
+    // The clipboard's text, taken before a paste the engine then makes.
+    mutable std::optional<IncomingText> m_pasted;
+    qint64 m_insertions = 0;  // counts the engine's insertions, to tell a drop that made none
     bool m_composing = false; // an input method's text is being composed
 };

@@ -9,6 +9,7 @@
 #include "files/scintilla_loader.h"
 #include "platform/available_memory.h"
 #include "platform/platform_error.h"
+#include "saving/file_digest.h"
 
 #include <EngineExtensions.h>
 #include <Qsci/qsciscintilla.h>
@@ -74,14 +75,31 @@ public:
         const qint64 read = m_file.read(m_piece.data(), std::min<qint64>(most, m_piece.size()));
         if (read < 0)
             cannotOpen(m_name);
+        if (m_digest)
+            m_digest->add(m_piece.constData(), read);
         return read;
     }
 
     // Goes back to the start of the file, then past its first `skip` bytes.
     void rewind(qint64 skip = 0)
     {
+        m_digest.reset();
         if (!m_file.seek(0) || read(skip) != skip)
             cannotOpen(m_name);
+    }
+
+    // The same, and takes a digest of every byte read from the start on: once, as the text is
+    // loaded, since it costs a little in each pass.
+    void rewindDigesting(qint64 skip)
+    {
+        rewind();
+        m_digest.emplace();
+        if (read(skip) != skip)
+            cannotOpen(m_name);
+    }
+    std::optional<quint64> digest() const
+    {
+        return m_digest ? std::optional<quint64>(m_digest->value()) : std::nullopt;
     }
 
     // The file's first bytes, at most `most`; the next read starts at the start again.
@@ -96,6 +114,7 @@ private:
     const QString &m_name;
     QFile m_file;
     QByteArray m_piece = QByteArray(static_cast<qsizetype>(ReadPieceSize), Qt::Uninitialized);
+    std::optional<FileDigest> m_digest;
 };
 
 // What counting found: the text as the editor takes it before its line breaks are converted
@@ -337,7 +356,7 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
     TextNormalizer normalizer(TextNormalizer::Utf8Check::Off);
     LineBreakCount loadedBreaks;
     qint64 fileBytes = encoding.byteOrderMark().size();
-    file.rewind(fileBytes);
+    file.rewindDigesting(fileBytes);
     qint64 total = 0; // once converted
     QByteArray decoded;
     QByteArray text;
@@ -467,6 +486,8 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     loaded.m_work = reading.work();
     loaded.m_longestLine = counted.lineBreaks.longestLine();
     loaded.m_stamp = stamp;
+    if (loaded.m_stamp)
+        loaded.m_stamp->digest = file.digest();
     return loaded;
 }
 

@@ -25,7 +25,9 @@ public:
         , m_length(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH))
     {
         if (!m_file.open())
-            cannotCreate();
+            cannotCreate(m_file.whyNotOpened().isEmpty()
+                             ? QString()
+                             : QStringLiteral(".\r") + m_file.whyNotOpened());
         if (memo.FileEncoding().isConverted())
             m_encoder.emplace(memo.FileEncoding());
     }

@@ -1,6 +1,7 @@
 #include "frame/main2.h"
 
 #include "documents/child.h"
+#include "documents/clipboard_text.h"
 #include "documents/document_windows.h"
 #include "files/file_commands.h"
 #include "frame/window_arrangement.h"
@@ -12,10 +13,13 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,6 +72,7 @@ TMainForm2::TMainForm2(QWidget *parent)
     createMenus(commands);
     createSpeedBar(commands);
     createParts(*commands.ClearRecentFilesList1);
+    setAcceptDrops(true);
 
     FormCreate();
 }
@@ -226,6 +231,40 @@ void TMainForm2::closeEvent(QCloseEvent *event)
     const bool stored = TApplication::RunCommand([this] { FormClose(); });
     event->setAccepted(stored || StoreHasFailed);
     StoreHasFailed = !stored;
+}
+
+void TMainForm2::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void TMainForm2::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (DroppedFiles(*event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Copied, never moved: the program they come from keeps its files.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TMainForm2::dropEvent(QDropEvent *event)
+{
+    const QStringList files = DroppedFiles(*event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Once the drop is over, since the program dragging waits for its answer and the opens
+    // show their boxes; each its own command, which a failure ends without the others.
+    for (const QString &name : files) {
+        QTimer::singleShot(0, m_files, [name, commands = m_files] {
+            TApplication::RunCommand([&] { commands->OpenFileHandler(name); });
+        });
+    }
 }
 
 void TMainForm2::Exit1Click()

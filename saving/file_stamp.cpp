@@ -1,5 +1,7 @@
 #include "saving/file_stamp.h"
 
+#include "saving/file_digest.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -7,24 +9,36 @@
 
 namespace {
 
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 FileStamp stampOf(const struct stat &status)
 {
-    return {status.st_dev, status.st_ino, status.st_size,
-            qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    FileStamp stamp;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modifiedNs = nanoseconds(status.st_mtim);
+    stamp.changedNs = nanoseconds(status.st_ctim);
+    return stamp;
 }
 
 } // namespace
-
-bool FileStamp::operator==(const FileStamp &other) const
-{
-    return device == other.device && inode == other.inode && size == other.size &&
-           modifiedNs == other.modifiedNs;
-}
 
 std::optional<FileStamp> StampOfOpenFile(int fd)
 {
     struct stat status;
     if (fd < 0 || ::fstat(fd, &status) != 0)
+        return std::nullopt;
+    return stampOf(status);
+}
+
+std::optional<FileStamp> StampOfPath(const QByteArray &path)
+{
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0)
         return std::nullopt;
     return stampOf(status);
 }
@@ -36,5 +50,16 @@ FileChange ChangeSince(const QString &name, const FileStamp &stamp)
         return errno == ENOENT || errno == ENOTDIR ? FileChange::Gone : FileChange::None;
     if (!S_ISREG(status.st_mode))
         return FileChange::NotAFile;
-    return stampOf(status) == stamp ? FileChange::None : FileChange::Changed;
+    const FileStamp now = stampOf(status);
+    if (now.device != stamp.device || now.inode != stamp.inode || now.size != stamp.size ||
+        now.modifiedNs != stamp.modifiedNs)
+        return FileChange::Changed;
+    if (now.changedNs == stamp.changedNs)
+        return FileChange::None;
+    // Written to, or only its owner, permissions or links changed: the time and size say
+    // nothing, as another program may have put the time back. The bytes tell.
+    if (!stamp.digest)
+        return FileChange::Changed;
+    const std::optional<quint64> digest = DigestOfFile(name);
+    return !digest || *digest == *stamp.digest ? FileChange::None : FileChange::Changed;
 }

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <limits.h>
@@ -236,19 +237,27 @@ bool FileReplacement::keepCopy(int fd, const struct stat &old)
 {
     // Beside the file where its folder allows, else in the program's state folder. Readable by
     // the user alone: the file may be private. Until it is whole, a crash leaves only a leftover.
+    int error = 0; // the last place's
     for (const SaveFileNaming &naming : CopyNamings(m_path, SaveStateFolder(true))) {
         m_copyFd = createUnique(naming, m_path, 0600, m_copyPath,
                                 [this](const QByteArray &path) { m_record->setLeftover(path); });
-        if (m_copyFd < 0)
+        if (m_copyFd < 0) {
+            error = errno;
             continue;
+        }
         if (copyBytes(fd, m_copyFd, old.st_size) && ::fsync(m_copyFd) == 0) {
             m_record->setKeptCopy(m_copyPath);
             return true;
         }
+        error = errno;
         ::unlink(m_copyPath.constData());
         closeFd(m_copyFd);
     }
     m_copyPath.clear();
+    m_whyNotOpened =
+        QStringLiteral("No copy of its old bytes, which a save in place keeps first, could be "
+                       "made: %1. The file is as it was.")
+            .arg(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO)));
     return false;
 }
 
@@ -258,6 +267,7 @@ bool FileReplacement::write(const char *data, qint64 size)
         return false;
     if (writeAll(m_fd, data, size)) {
         m_written += size;
+        m_digest.add(data, size);
         return true;
     }
     m_writeFailed = true;
@@ -271,6 +281,13 @@ void FileReplacement::endWriting()
 {
     if (m_fd >= 0 && m_inPlace && m_written >= m_oldSize)
         recordWritten();
+}
+
+void FileReplacement::takeStamp(const std::optional<FileStamp> &stamp)
+{
+    m_stamp = stamp;
+    if (m_stamp)
+        m_stamp->digest = m_digest.value();
 }
 
 void FileReplacement::recordWritten()
@@ -294,20 +311,25 @@ bool FileReplacement::commit()
             cancel();
             return false;
         }
-        m_stamp = StampOfOpenFile(m_fd);
+        takeStamp(StampOfOpenFile(m_fd));
         ::unlink(m_copyPath.constData());
         closeAll();
         return true;
     }
     // Whole on the disk before it takes the old file's place.
     const bool synced = ::fsync(m_fd) == 0;
-    m_stamp = StampOfOpenFile(m_fd); // renaming keeps it
+    const std::optional<FileStamp> written = StampOfOpenFile(m_fd);
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     m_writeFailed = !synced || !closed;
     const bool renamed = !m_writeFailed && ::rename(m_newPath.constData(), m_path.constData()) == 0;
     if (!renamed)
         ::unlink(m_newPath.constData());
+    // Renaming changes the inode's change time: taken again, of the same file, where it can be.
+    const std::optional<FileStamp> renamedFile = renamed ? StampOfPath(m_path) : std::nullopt;
+    const bool same = renamedFile && written && renamedFile->device == written->device &&
+                      renamedFile->inode == written->inode;
+    takeStamp(same ? renamedFile : written);
     closeAll();
     return renamed;
 }

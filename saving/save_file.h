@@ -1,5 +1,6 @@
 #pragma once
 
+#include "saving/file_digest.h"
 #include "saving/file_stamp.h"
 #include "saving/save_record.h"
 #include "saving/termination_signals.h"
@@ -53,6 +54,8 @@ public:
     // Gives the new content up. False when the old file could not be put back (see keptCopy()).
     bool cancel();
 
+    // Why open() failed, where a person can do something about it; empty otherwise.
+    const QString &whyNotOpened() const { return m_whyNotOpened; }
     // Where the old bytes are kept when a failed write in place could not put them back.
     const QString &keptCopy() const { return m_keptCopy; }
     // Whether the last failure was one of writing the bytes, rather than of making the file.
@@ -67,6 +70,7 @@ private:
     bool openInPlace(int fd, const struct stat &old);
     bool keepCopy(int fd, const struct stat &old);
     void recordWritten();
+    void takeStamp(const std::optional<FileStamp> &stamp);
     void discardNew();
     bool restore();
     void closeAll();
@@ -75,6 +79,7 @@ private:
     QByteArray m_newPath;  // the new file that will be renamed over it
     QByteArray m_copyPath; // the copy of the old bytes, while writing in place
     QString m_keptCopy;
+    QString m_whyNotOpened;
     int m_fd = -1;     // what the new bytes go to
     int m_copyFd = -1; // the copy of the old bytes
     qint64 m_written = 0;
@@ -83,6 +88,7 @@ private:
     bool m_writeFailed = false;
     bool m_recordedWritten = false; // the record says the file holds the new text whole
     std::optional<FileStamp> m_stamp;
+    FileDigest m_digest; // of every byte written
     // While the save is under way; the record goes before the signals are let through.
     std::optional<TerminationHeldBack> m_signalsHeld;
     std::optional<SaveRecord> m_record;

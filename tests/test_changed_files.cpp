@@ -62,6 +62,10 @@ private Q_SLOTS:
         // The same size, modified later than the document read it.
         QTest::newRow("rewritten in place")
             << "printf 'OURS\\n' >\"$1\" && touch -d '+1 minute' \"$1\"" << false;
+        // The same size, and the modification time put back: only the bytes tell.
+        QTest::newRow("rewritten in place, its time put back")
+            << "t=$(stat -c %y \"$1\") && printf 'OURS\\n' >\"$1\" && touch -d \"$t\" \"$1\""
+            << false;
         // The same size and modification time, as another file renamed into its place.
         QTest::newRow("replaced by another file")
             << "cp -p \"$1\" \"$1.new\" && mv \"$1.new\" \"$1\"" << false;
@@ -106,14 +110,25 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages().count(Saved), 2);
     }
 
+    // Its bytes as the document last read or wrote them, whatever else another program did.
+    void anUnchangedFileIsSavedWithoutAQuestion_data()
+    {
+        QTest::addColumn<QString>("command"); // what another program does to the file, $1
+        QTest::newRow("read") << "cat \"$1\" >/dev/null";
+        QTest::newRow("its permissions changed") << "chmod 600 \"$1\"";
+        QTest::newRow("a second link made") << "ln \"$1\" \"$1.link\"";
+        QTest::newRow("the same bytes written again, its time put back")
+            << "t=$(stat -c %y \"$1\") && printf 'ours\\n' >\"$1\" && touch -d \"$t\" \"$1\"";
+    }
     void anUnchangedFileIsSavedWithoutAQuestion()
     {
+        QFETCH(QString, command);
         const QString file = Fixture(*dir, QStringLiteral("doc.txt"), "ours\n");
         ScriptedDialogs dialogs;
         dialogs.chooseFile(file);
         Item(*frame, "Browse1")->trigger();
         QTest::keyClicks(frame->ActiveMDIChild()->Memo(), "typed ");
-        otherProgram(QStringLiteral("cat \"$1\" >/dev/null"), file); // read, not written
+        otherProgram(command, file);
         save();
         save();
         QVERIFY(dialogs.questions().isEmpty());

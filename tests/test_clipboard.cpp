@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 const QString Opened = QStringLiteral("File Opened\rClick OK to continue.");
@@ -30,14 +32,17 @@ QString refusal(const QString &character)
         .arg(character);
 }
 
-// Drops `data` at the end of a one-line text, as a drag from anywhere would.
-void drop(QsciScintilla *memo, const QMimeData &data)
+// Drops `data` at the end of a one-line text, as a drag from anywhere would, and returns the
+// answer the program dragging gets: what it is to do with its own copy.
+Qt::DropAction drop(QsciScintilla *memo, const QMimeData &data,
+                    Qt::DropActions offered = Qt::CopyAction)
 {
     const QPoint at = memo->viewport()->rect().bottomRight() - QPoint(2, 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(memo->viewport(), &enter);
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent dropped(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(memo->viewport(), &dropped);
+    return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
 }
 
 // Text as another program offers it: text/plain alone.
@@ -256,6 +261,35 @@ private Q_SLOTS:
         QStringList told{Opened};
         if (!refused.isEmpty())
             told.append(refusal(refused));
+        QCOMPARE(dialogs.messages(), told);
+    }
+
+    // A text dragged to be moved is deleted from where it came only when the drop took it: a
+    // refused drop is answered as ignored, and its source keeps it.
+    void aRefusedDropLeavesTheDraggedTextWhereItWas_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("refused") << QStringLiteral("日本語 ABC") << false;
+        QTest::newRow("taken") << QStringLiteral("ABC é") << true;
+    }
+    void aRefusedDropLeavesTheDraggedTextWhereItWas()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(bool, taken);
+        ScriptedDialogs dialogs;
+        TChildForm *target = open(dialogs, "\xe9");
+        QVERIFY(!target->Memo()->isUtf8());
+        std::unique_ptr<QMimeData> data(offered(dragged));
+
+        const Qt::DropAction answer = drop(target->Memo(), *data, Qt::MoveAction | Qt::CopyAction);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(answer != Qt::IgnoreAction, taken);
+        QCOMPARE(MemoBytes(target), taken ? dragged.toLatin1().prepend('\xe9') : "\xe9");
+        QStringList told{Opened};
+        if (!taken)
+            told.append(refusal(QStringLiteral("日")));
         QCOMPARE(dialogs.messages(), told);
     }
 };

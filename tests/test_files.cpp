@@ -31,7 +31,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include <sys/xattr.h>
@@ -179,6 +182,77 @@ private Q_SLOTS:
                                  .arg(path(QStringLiteral("caf\ufffd.txt")));
         QCOMPARE(dialogs.messages(), (QStringList{told, told}));
         QVERIFY(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().isEmpty());
+    }
+
+    // A file manager's drag of files, onto a document or the frame's empty client area: each
+    // opens as Browse opens it, with the same messages, and is recorded; the names that come
+    // with them as text are never inserted.
+    void droppedFilesOpenAsBrowseOpensThem_data()
+    {
+        QTest::addColumn<bool>("ontoDocument");
+        QTest::newRow("onto a document") << true;
+        QTest::newRow("onto the client area") << false;
+    }
+    void droppedFilesOpenAsBrowseOpensThem()
+    {
+        QFETCH(bool, ontoDocument);
+        ScriptedDialogs dialogs;
+        Item(*frame, "New1")->trigger();
+        TChildForm *untitled = frame->ActiveMDIChild();
+        const QString file = fixture(QStringLiteral("dropped.txt"), "dropped\ntext");
+        const QString zero = QStringLiteral("/dev/zero");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir->path()),
+                      QUrl::fromLocalFile(zero)});
+        data.setText(file);
+
+        QWidget *target = ontoDocument ? untitled->Memo()->viewport()
+                                       : Item<QMdiArea>(*frame, "ClientArea")->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction); // never moved: the files stay
+        // Qt hands the drop to the widget that took the drag: the frame, not the editor.
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        QVERIFY(dropped.isAccepted());
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+
+        QTRY_COMPARE(dialogs.errors(),
+                     QStringList{QStringLiteral("Cannot open file %1.").arg(zero)});
+        QCOMPARE(dialogs.messages(),
+                 (QStringList{Opened,
+                              QStringLiteral("Error: File \"%1\" not found.").arg(dir->path())}));
+        QCOMPARE(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().size(), 2);
+        TChildForm *opened = frame->ActiveMDIChild();
+        QCOMPARE(opened->FileName(), file);
+        QCOMPARE(opened->WindowLabel(), QStringLiteral("2:") + file);
+        QCOMPARE(MemoBytes(opened), QByteArray("dropped\r\ntext"));
+        QCOMPARE(Recent(*frame).recentFiles().value(0), file);
+        QCOMPARE(MemoBytes(untitled), QByteArray());
+    }
+
+    // Text dropped without a list of files is text, inserted where it is dropped.
+    void droppedTextWithoutFilesIsInserted()
+    {
+        ScriptedDialogs dialogs;
+        Item(*frame, "New1")->trigger();
+        TChildForm *untitled = frame->ActiveMDIChild();
+        QMimeData data;
+        data.setText(QStringLiteral("/some/name.txt"));
+        QWidget *target = untitled->Memo()->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        QVERIFY(dropped.isAccepted());
+        QCOMPARE(MemoBytes(untitled), QByteArray("/some/name.txt"));
+        QCOMPARE(Item<QMdiArea>(*frame, "ClientArea")->subWindowList().size(), 1);
+        QVERIFY(dialogs.messages().isEmpty());
     }
 
     void dialogsAddTxtAndKeepTheLastFilter()
@@ -605,6 +679,34 @@ private Q_SLOTS:
         const QString copy = report.mid(prefix.size());
         QCOMPARE(ReadBytes(copy), old);
         QVERIFY(QFile::remove(copy));
+    }
+
+    // A save in place keeps a copy of the old bytes first: where there is no room for it, the
+    // save is refused, the file untouched, and the report says why under its first line.
+    void aSaveInPlaceWithNoRoomForTheCopySaysWhy()
+    {
+        const QByteArray old(256 << 10, 'o');
+        const QString file = fixture(QStringLiteral("linked.txt"), old);
+        QVERIFY(HardLink(file, path(QStringLiteral("hard.txt"))));
+        TMemo memo;
+        memo.setText(QStringLiteral("new"));
+
+        QString report;
+        {
+            const FileSizeLimit limit(old.size() / 2); // as a full disk fails the copy
+            try {
+                WriteTextFile(file, memo);
+            } catch (const PlatformError &failure) {
+                report = failure.message();
+            }
+        }
+        QCOMPARE(report, QStringLiteral("Cannot create file %1.\rNo copy of its old bytes, which a "
+                                        "save in place keeps first, could be made: %2. The file "
+                                        "is as it was.")
+                             .arg(file, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(ReadBytes(file), old);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("hard.txt"), QStringLiteral("linked.txt")}));
     }
 
     void longWorkShowsItsProgressAndEndsAsUsual()

@@ -2,6 +2,7 @@
 // space, read from a fixture folder standing in for /sys/fs/cgroup (and fixture /proc files),
 // and what an open and a paste do when the text would not fit.
 
+#include "documents/memo.h"
 #include "files/read_text_file.h"
 #include "platform/available_memory.h"
 #include "platform/platform_error.h"
@@ -254,6 +255,52 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(MemoBytes(child), QByteArray(2 * MB, 'p'));
         QCOMPARE(dialogs.errors().size(), 1);
+    }
+
+    // A copy, a cut or a paste makes copies of the text: where they would not fit under the
+    // address-space limit, each is refused before anything changes, and the document and the
+    // clipboard stay as they were.
+    void copiesThatWouldNotFitAreRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how :
+             {"Ctrl+C", "Ctrl+X", "Copy menu", "Cut menu", "Ctrl+V", "Paste menu"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void copiesThatWouldNotFitAreRefused()
+    {
+        QFETCH(QString, how);
+        ScriptedDialogs dialogs;
+        TMemo *memo = typedDocument("")->Memo();
+        const QByteArray text(40 * MB, 'd');
+        memo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
+        memo->selectAll();
+        const bool pasting =
+            how.contains(QLatin1String("V")) || how.contains(QLatin1String("Paste"));
+        const QString clipboard =
+            pasting ? QString(40 * MB, QLatin1Char('p')) : QStringLiteral("before");
+        QGuiApplication::clipboard()->setText(clipboard);
+
+        {
+            const AddressSpaceLimit limit(100 * MB);
+            QVERIFY(limit.isSet());
+            if (how == QLatin1String("Ctrl+C"))
+                QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+            else if (how == QLatin1String("Ctrl+X"))
+                QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+            else if (how == QLatin1String("Ctrl+V"))
+                QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            else if (how == QLatin1String("Copy menu"))
+                Item(*frame, "Copy1")->trigger();
+            else if (how == QLatin1String("Cut menu"))
+                Item(*frame, "Cut1")->trigger();
+            else
+                Item(*frame, "Paste1")->trigger();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Text exceeds memo capacity.")});
+        QVERIFY(MemoBytes(frame->ActiveMDIChild()) == text);
+        QVERIFY(QGuiApplication::clipboard()->text() == clipboard);
     }
 
     void aFileLargerThanTheMemoryLeftIsRefusedUnread()
