@@ -29,11 +29,23 @@ quint64 mixed(quint64 lane, quint64 input)
 
 } // namespace
 
-void FileDigest::addBlock(const unsigned char *block)
+const unsigned char *FileDigest::addBlocks(const unsigned char *next, const unsigned char *end)
 {
-    // Four lanes apart, so that the processor works on them side by side.
-    for (int lane = 0; lane < 4; ++lane)
-        m_lanes[lane] = mixed(m_lanes[lane], word(block + 8 * lane));
+    // Four lanes apart, so that the processor works on them side by side, and held in locals,
+    // since the bytes may alias anything; one multiplication a word, as the digest is taken of
+    // every byte an open reads.
+    quint64 a = m_lanes[0], b = m_lanes[1], c = m_lanes[2], d = m_lanes[3];
+    for (; end - next >= BlockSize; next += BlockSize) {
+        a = rotated(a ^ word(next), 29) * Prime1;
+        b = rotated(b ^ word(next + 8), 29) * Prime1;
+        c = rotated(c ^ word(next + 16), 29) * Prime1;
+        d = rotated(d ^ word(next + 24), 29) * Prime1;
+    }
+    m_lanes[0] = a;
+    m_lanes[1] = b;
+    m_lanes[2] = c;
+    m_lanes[3] = d;
+    return next;
 }
 
 void FileDigest::add(const char *bytes, qint64 length)
@@ -48,11 +60,10 @@ void FileDigest::add(const char *bytes, qint64 length)
         next += taken;
         if (m_pendingSize < BlockSize)
             return;
-        addBlock(m_pending);
+        addBlocks(m_pending, m_pending + BlockSize);
         m_pendingSize = 0;
     }
-    for (; end - next >= BlockSize; next += BlockSize)
-        addBlock(next);
+    next = addBlocks(next, end);
     m_pendingSize = static_cast<int>(end - next);
     std::memcpy(m_pending, next, size_t(m_pendingSize));
 }

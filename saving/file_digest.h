@@ -16,7 +16,8 @@ public:
 
 private:
     static constexpr int BlockSize = 32;
-    void addBlock(const unsigned char *block);
+    // Adds every whole block from `next` on, and returns where the rest begins.
+    const unsigned char *addBlocks(const unsigned char *next, const unsigned char *end);
 
     quint64 m_lanes[4] = {0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL,
                           0x85EBCA77C2B2AE63ULL};
