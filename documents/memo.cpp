@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -177,8 +178,37 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     QsciScintilla::inputMethodEvent(event);
     // While text is being composed its caret is the input method's.
     m_composing = !event->preeditString().isEmpty();
+    m_preedit = event->preeditString();
+    m_preeditAttributes = event->attributes();
     if (!m_composing)
         SnapCaretAfterKey(*this, before);
+}
+
+void TMemo::WithoutComposition(const std::function<void()> &work)
+{
+    if (!m_composing) {
+        work();
+        return;
+    }
+    struct Shown {
+        QPointer<TMemo> memo; // the work runs events
+        ~Shown()
+        {
+            if (!memo)
+                return;
+            // Back as it was: an input of the editor's own, which the guards let pass.
+            const Arriving composing(*memo, QString());
+            QInputMethodEvent again(memo->m_preedit, memo->m_preeditAttributes);
+            memo->QsciScintilla::inputMethodEvent(&again);
+        }
+    };
+    {
+        const Arriving composing(*this, QString());
+        QInputMethodEvent none; // the engine takes the composed text out
+        QsciScintilla::inputMethodEvent(&none);
+    }
+    const Shown shownAgain{this};
+    work();
 }
 
 void TMemo::mousePressEvent(QMouseEvent *event)

@@ -5,8 +5,11 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QInputMethodEvent>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A document's editor: the engine's editor, which also tells what text typing, an input method,
@@ -35,6 +38,10 @@ public:
     void copy() override;
     void cut() override;
     void paste() override;
+
+    // Runs `work` (a save) with the text an input method is composing taken out of the document,
+    // as it is not the document's until committed; the composition shows again after it.
+    void WithoutComposition(const std::function<void()> &work);
 
     // How the document's file holds its text: saving writes the text back so.
     const TextEncoding &FileEncoding() const { return m_fileEncoding; }
@@ -78,4 +85,7 @@ private:
     mutable std::optional<IncomingText> m_pasted;
     qint64 m_insertions = 0;  // counts the engine's insertions, to tell a drop that made none
     bool m_composing = false; // an input method's text is being composed
+    // What it last showed of it: its text and how it is drawn.
+    QString m_preedit;
+    QList<QInputMethodEvent::Attribute> m_preeditAttributes;
 };

@@ -5,6 +5,7 @@
 #include "dialogs/progress_window.h"
 #include "documents/child.h"
 #include "documents/document_windows.h"
+#include "documents/memo.h"
 #include "files/file_dialog.h"
 #include "files/read_text_file.h"
 #include "files/write_text_file.h"
@@ -73,13 +74,17 @@ bool writeWithProgress(const QString &name, const QPointer<TChildForm> &child)
 {
     ProgressWindow progress(QStringLiteral("Saving %1").arg(name));
     std::optional<FileStamp> written;
-    const bool saved = WriteTextFile(
-        name, *child->Memo(),
-        [&](qint64 done, qint64 total) {
-            // The progress window blocks closing it, but the work must never outlive the window.
-            return child && progress.Advance(done, total);
-        },
-        &written);
+    bool saved = false;
+    child->Memo()->WithoutComposition([&] {
+        saved = WriteTextFile(
+            name, *child->Memo(),
+            [&](qint64 done, qint64 total) {
+                // The progress window blocks closing it, but the work must never outlive the
+                // window.
+                return child && progress.Advance(done, total);
+            },
+            &written);
+    });
     if (saved && child && (child->Untitled() || name == child->FileName()))
         child->SetFileStamp(name, written);
     return saved;
