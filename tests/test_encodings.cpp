@@ -17,6 +17,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QInputMethodEvent>
@@ -475,6 +476,13 @@ private Q_SLOTS:
             QStringLiteral("€"), QString(), "Windows-1251");
         row("1251, pasted", "ru_RU.UTF-8", "windows-1251", russian, "paste", QStringLiteral("ж中ж"),
             QStringLiteral("中"), "Windows-1251");
+        // A screen reader's editable text reaches the engine by no input of the editor's.
+        row("1251, a screen reader inserts", "ru_RU.UTF-8", "windows-1251", russian,
+            "reader insert", QStringLiteral("日本"), QStringLiteral("日"), "Windows-1251");
+        row("1251, a screen reader replaces", "ru_RU.UTF-8", "windows-1251", russian,
+            "reader replace", QStringLiteral("ж中"), QStringLiteral("中"), "Windows-1251");
+        row("1251, a screen reader inserts Cyrillic", "ru_RU.UTF-8", "windows-1251", russian,
+            "reader insert", QStringLiteral("жж"), QString(), "Windows-1251");
         row("1252, typed Cyrillic", "C", "windows-1252", QStringLiteral("café"), "type",
             QStringLiteral("Ж"), QStringLiteral("Ж"), "Windows-1252");
         row("1252, typed euro sign", "C", "windows-1252", QStringLiteral("café"), "type",
@@ -514,6 +522,14 @@ private Q_SLOTS:
         } else if (how == QLatin1String("paste")) {
             QGuiApplication::clipboard()->setText(input);
             QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        } else if (how.startsWith(QLatin1String("reader"))) {
+            QAccessibleEditableTextInterface *reader =
+                QAccessible::queryAccessibleInterface(memo)->editableTextInterface();
+            const int end = int(text.size());
+            if (how == QLatin1String("reader insert"))
+                reader->insertText(end, input);
+            else
+                reader->replaceText(end, end, input);
         } else {
             compose(memo, input);
         }
@@ -529,6 +545,48 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages(), told);
         QCOMPARE(ReadBytes(file),
                  refused.isEmpty() ? encoded(text + input, encoding.constData()) : bytes);
+    }
+
+    // Text an input method is still composing is not the document's: a save in the middle of
+    // the composition writes only what was committed, and the composition goes on after it.
+    void aSaveWritesNoTextBeingComposed_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("composing");
+        QTest::newRow("UTF-8") << QByteArray("C") << QByteArray("abc") << QStringLiteral("日本");
+        QTest::newRow("one character a byte")
+            << QByteArray(JapaneseLocale) << QByteArray("abc \x82") << QStringLiteral("nihongo");
+        QTest::newRow("Windows-1251")
+            << QByteArray("ru_RU.UTF-8") << encoded(QStringLiteral("Привет"), "windows-1251")
+            << QStringLiteral("日本");
+    }
+    void aSaveWritesNoTextBeingComposed()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, composing);
+        const UserLocale user(locale.constData());
+        ScriptedDialogs dialogs;
+        const QString file = fixture(QStringLiteral("composed.txt"), bytes);
+        TChildForm *child = browse(dialogs, file);
+        TMemo *memo = child->Memo();
+        QTest::keyClick(memo, Qt::Key_End);
+        const QByteArray committed = MemoBytes(child);
+        QInputMethodEvent preedit(composing, {});
+        QCoreApplication::sendEvent(memo, &preedit);
+        QVERIFY(MemoBytes(child) != committed); // shown in the text while it is composed
+
+        save();
+        QCOMPARE(ReadBytes(file), bytes);
+        QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved}));
+        QVERIFY(dialogs.errors().isEmpty());
+        QCOMPARE(MemoBytes(child).left(committed.size()), committed);
+        QVERIFY(MemoBytes(child).size() > committed.size()); // and shown again
+
+        QInputMethodEvent cancelled; // the composition given up: nothing was typed
+        QCoreApplication::sendEvent(memo, &cancelled);
+        QCOMPARE(MemoBytes(child), committed);
     }
 
     void newDocumentsAreUtf8()
