@@ -129,8 +129,9 @@ bool StartsWellBefore(const LineLayout &ll, int nextBreak, int firstVisible, con
 {
     if (firstVisible - nextBreak <= BreakFinder::lengthStartSubdivision)
         return false;
-    return MayCutRunAt(ll.chars, nextBreak, static_cast<int>(range.start),
-                       static_cast<int>(range.end), unicode);
+    return WordStartsAt(ll.chars, nextBreak) ||
+           (unicode && BetweenIdeographs(ll.chars, nextBreak, static_cast<int>(range.start),
+                                         static_cast<int>(range.end)));
 }
 
 int PassPlainText(const LineLayout &ll, const SpecialRepresentations &reprs, const Range &range,
