@@ -19,6 +19,7 @@
 #include <string>
 
 #include <Platform.h>
+#include <RightToLeftRuns.h>
 
 // The positions the engine gives for each byte of `text` (the end of the character it belongs
 // to), in the engine's font made from `family` and `points`, on `device`.
@@ -56,23 +57,11 @@ private:
     Scintilla::Font m_font;
 };
 
-// Whether text holds a character written right to left, or an embedding that makes text so.
+// Whether text holds a character written right to left, or an embedding that makes text so: as
+// the engine's Qt layer tells the runs it measures as drawn.
 inline bool HoldsRightToLeft(const QString &text)
 {
-    // By code point: Adlam and the other right-to-left scripts past the first plane are pairs.
-    for (const char32_t c : text.toUcs4()) {
-        switch (QChar::direction(c)) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    return Scintilla::RightToLeftRuns::Holds(text);
 }
 
 // The positions one QTextLayout of the whole run gives, handed to the bytes of UTF-8 text the
