@@ -4,21 +4,13 @@ past the end and reversed ranges, a range box reaching past the end. Prints each
 the text as read afterwards; exits 1 when the editor does not appear or an answer is refused."""
 
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-from accessible_names import find_application, walk  # noqa: E402
-
-
-def find_editor(app, name):
-    for node in walk(app):
-        if node.get_role() == Atspi.Role.TEXT and node.get_name() == name:
-            return node
-    return None
+from accessible_names import find_editor  # noqa: E402
 
 
 def ask(editor, count):
@@ -36,18 +28,14 @@ def ask(editor, count):
 
 def main():
     app_name, editor_name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        app = find_application(app_name)
-        editor = find_editor(app, editor_name) if app is not None else None
-        if editor is not None:
-            count = Atspi.Text.get_character_count(editor)
-            ask(editor, count)
-            print(f"read after: {Atspi.Text.get_text(editor, 0, count)!r}")
-            return 0
-        time.sleep(0.5)
-    print(f"no editor named {editor_name!r}", file=sys.stderr)
-    return 1
+    editor = find_editor(app_name, editor_name, seconds)
+    if editor is None:
+        print(f"no editor named {editor_name!r}", file=sys.stderr)
+        return 1
+    count = Atspi.Text.get_character_count(editor)
+    ask(editor, count)
+    print(f"read after: {Atspi.Text.get_text(editor, 0, count)!r}")
+    return 0
 
 
 sys.exit(main())

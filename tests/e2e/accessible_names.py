@@ -28,6 +28,18 @@ def find_application(name):
     return None
 
 
+def find_editor(app, name, seconds):
+    """The editable text of that name in the named application, waited for; None in time."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find_application(app)
+        for node in walk(found) if found is not None else ():
+            if node.get_role() == Atspi.Role.TEXT and node.get_name() == name:
+                return node
+        time.sleep(0.5)
+    return None
+
+
 def shown(app):
     lines = []
     for node in walk(app):
