@@ -3,6 +3,9 @@
 #ifndef LINEENDS_H
 #define LINEENDS_H
 
+// The engine's Position.h uses ptrdiff_t without including what declares it.
+#include <cstddef>
+
 #include "Position.h"
 
 #if defined(__SSE2__)

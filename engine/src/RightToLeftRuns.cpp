@@ -154,12 +154,13 @@ bool RightToLeftRuns::MeasureCarets(QPaintDevice *pd, const QFont &font, const c
         const double width = positions[i + ch.bytes - 1] - (i > 0 ? positions[i - 1] : 0);
 
         // A character's leading edge, and its trailing one, tell where it is: a right-to-left
-        // one's leading edge is its right side. Where a run of either direction begins, Qt gives
-        // both edges on the side of the text before the run; the next character's leading edge
-        // is then beside it.
+        // one's leading edge is its right side, and shaping may draw it wider or narrower than
+        // its stored-order width. Where a run of either direction begins, Qt gives both edges on
+        // the side of the text before the run; the next character's leading edge is then beside
+        // it.
         const double trailing = line.cursorToX(at, QTextLine::Trailing);
         double left;
-        if (std::abs(std::abs(trailing - caret) - width) < 0.01)
+        if (std::abs(trailing - caret) >= 0.01)
             left = std::min(caret, trailing);
         else if (const QChar::Direction direction = characterDirection(qs, at);
                  direction == QChar::DirR || direction == QChar::DirAL)

@@ -145,19 +145,17 @@ struct Line {
 // draws wider or narrower than in stored order, and a space or punctuation that right-to-left
 // text around it turns right to left, are then placed where Qt does not draw them: selected and
 // hit there.
-const char *const misplaced = "a neutral or shaped character in right-to-left text is placed "
-                              "where Qt does not draw it";
+// A known fault: a neutral character (a comma, a space) that right-to-left text around it turns
+// right to left has both of Qt's edges at one point, and is then placed by its own direction,
+// which is not the one it is drawn in.
+const char *const misplaced = "a neutral character in right-to-left text is placed where Qt "
+                              "does not draw it";
 bool misplacesCharacters()
 {
     static const QStringList rows{
         QStringLiteral("DejaVu Sans: Hebrew, digits and punctuation"),
-        QStringLiteral("DejaVu Sans: Arabic"),
-        QStringLiteral("DejaVu Sans: Arabic and Latin"),
         QStringLiteral("DejaVu Sans Mono: Hebrew, digits and punctuation"),
-        QStringLiteral("DejaVu Sans Mono: Arabic"),
-        QStringLiteral("DejaVu Sans: Arabic and Latin in one segment"),
         QStringLiteral("DejaVu Sans: Arabic, Latin, Hebrew with digits"),
-        QStringLiteral("DejaVu Sans Mono: Arabic and Latin in one segment"),
         QStringLiteral("DejaVu Sans Mono: Arabic, Latin, Hebrew with digits")};
     return rows.contains(QString::fromLatin1(QTest::currentDataTag()));
 }
