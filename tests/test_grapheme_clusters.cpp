@@ -11,11 +11,21 @@
 
 #include <QImage>
 
+#include <ctime>
+
 namespace {
 
 long send(QsciScintilla &memo, unsigned int message, unsigned long w = 0, long l = 0)
 {
     return memo.SendScintilla(message, w, l);
+}
+
+// The processor time this thread has used, in milliseconds: the machine may be busy with others.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 enum class Action { Right, Left, ShiftRight, ShiftLeft, Delete, Backspace, ClickLeft, ClickRight };
@@ -251,6 +261,46 @@ private Q_SLOTS:
             QCOMPARE(caret(), start + 8);
             QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
             QCOMPARE(caret(), start);
+        }
+    }
+
+    // A line of a megabyte of emoji families opens about as quickly as one of Chinese, each
+    // family as wide in the middle of the line as at its start: its widths are measured a
+    // cluster at a time, and no block of them ends inside a family.
+    void aLongLineOfEmojiIsMeasuredAClusterAtATime()
+    {
+        const QByteArray family =
+            QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").toUtf8();
+        const QByteArray chinese = QStringLiteral("编辑器保存每一个字节纯文本窗口").toUtf8();
+        const qsizetype length = 1000 * 1000;
+        const auto open = [&](const QByteArray &unit) {
+            const QByteArray line = unit.repeated(length / unit.size());
+            const double before = threadMilliseconds();
+            memo->SendScintilla(QsciScintillaBase::SCI_SETTEXT, line.constData());
+            memo->repaint();
+            return threadMilliseconds() - before;
+        };
+        // Each once before, for what is made once a font.
+        open(chinese.left(chinese.size() / 2));
+        open(family.repeated(4));
+        const double chineseMs = open(chinese);
+        const double emojiMs = open(family);
+        QVERIFY2(emojiMs < 3 * chineseMs + 50,
+                 qPrintable(QStringLiteral("%1 ms, Chinese %2 ms").arg(emojiMs).arg(chineseMs)));
+
+        // The engine reports whole pixels: a family's width from forty of them.
+        const long size = family.size();
+        const double oneFamily = (xOf(40 * size) - xOf(0)) / 40;
+        QVERIFY(oneFamily > 0);
+        const long middle = (length / size / 2) * size;
+        goTo(middle);
+        for (const long families : {1L, 7L, 20L, 40L}) {
+            const double across = xOf(middle + families * size) - xOf(middle);
+            QVERIFY2(std::abs(across - double(families) * oneFamily) <= 1,
+                     qPrintable(QStringLiteral("%1 families %2 px wide, each %3 at the start")
+                                    .arg(families)
+                                    .arg(across)
+                                    .arg(oneFamily)));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "ScintillaInternals.h"
 
+#include "Clusters.h"
 #include "EngineExtensions.h"
 #include "LongLineLayout.h"
 #include "PlainText.h"
@@ -110,6 +111,41 @@ bool AllowsPartialLayout(const ViewStyle &vstyle) noexcept
            (vstyle.edgeState != EDGE_BACKGROUND) && !vstyle.styles[0].italic;
 }
 
+// Where a block that would end at character start p ends: past what extends the character
+// before p (marks, an emoji's modifiers, what a zero-width joiner joins, a flag's second half,
+// which a run of flags could pair otherwise only from its start), a few bytes at most,
+// so that a cluster is measured and drawn whole; no further than end.
+Sci::Position PastCluster(const Document &doc, Sci::Position lineStart, Sci::Position p,
+                          Sci::Position end)
+{
+    constexpr Sci::Position reach = 64;
+    // Two characters back: the one before p, and whether a flag ends before that.
+    unsigned char buffer[reach + 2 * UTF8MaxBytes];
+    const Sci::Position from = p - std::min<Sci::Position>(p, 2 * UTF8MaxBytes);
+    const int n = static_cast<int>(std::min(end, p + reach) - from);
+    doc.GetCharRange(reinterpret_cast<char *>(buffer), lineStart + from, n);
+    int at = static_cast<int>(p - from);
+    int before = at - 1;
+    while ((before > 0) && UTF8IsTrailByte(buffer[before]))
+        before--;
+    const Utf8Character previous = DecodeUtf8(buffer + before, n - before);
+    char32_t last = (before >= 0) && (before + previous.bytes == at) ? previous.value : 0;
+    // The second half of a flag, when the one before starts it.
+    if (RegionalIndicator(last) && (at + 4 <= n) &&
+        RegionalIndicator(DecodeUtf8(buffer + at, n - at).value) &&
+        !((before >= 4) && RegionalIndicator(DecodeUtf8(buffer + before - 4, 4).value)))
+        at += 4;
+    while (at < n) {
+        const Utf8Character next = DecodeUtf8(buffer + at, n - at);
+        if (!next.valid || (at + next.bytes > n) ||
+            !((last == 0x200d) || ExtendsCluster(next.value)))
+            break;
+        at += next.bytes;
+        last = next.value;
+    }
+    return from + at;
+}
+
 // Where a block of line widths from blockStart ends: about widthBlockLength bytes on, where a
 // character starts, or at end when no more than two blocks' worth is left.
 Sci::Position BlockEnd(const Document &doc, Sci::Position lineStart, Sci::Position blockStart,
@@ -121,7 +157,7 @@ Sci::Position BlockEnd(const Document &doc, Sci::Position lineStart, Sci::Positi
     while ((blockEnd < end) && utf8 &&
            UTF8IsTrailByte(static_cast<unsigned char>(doc.CharAt(lineStart + blockEnd))))
         blockEnd++;
-    return blockEnd;
+    return utf8 ? PastCluster(doc, lineStart, blockEnd, end) : blockEnd;
 }
 
 // Whether a block's n bytes and styles are those of the block before it, when that one was as
@@ -145,7 +181,8 @@ bool MeasureInOneGo(SegmentLayout &segments, const EditModel &model, Surface *su
                     const ViewStyle &vstyle, LineLayout &bl, int n, bool utf8, double &width)
 {
     const unsigned char style = bl.styles.Data()[0];
-    if (!vstyle.styles[style].visible ||
+    // A longer run is measured in segments, whose cuts may split a cluster measured whole.
+    if ((n >= BreakFinder::lengthStartSubdivision) || !vstyle.styles[style].visible ||
         !PlainRun(model.reprs, bl.chars.Data(), bl.styles.Data(), n, utf8))
         return false;
     double *widths = segments.Widths(n);

@@ -3,6 +3,7 @@
 
 #include "MeasuredFont.h"
 
+#include "Clusters.h"
 #include "Utf8Character.h"
 
 #include <QFontInfo>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace Scintilla {
 
@@ -21,6 +23,7 @@ void MeasuredFont::reset(QPaintDevice *pd, int dpi_)
     raw = QRawFont::fromFont(atDevice);
     bmp.assign(fixed ? 0x10000 : 0, Unknown);
     beyond.clear();
+    clusters.clear();
     own = 0;
 
     if (!fixed)
@@ -90,6 +93,54 @@ bool EastAsianWide(char32_t c)
            (c >= 0xf900 && c < 0xfb00) || (c >= 0xfe30 && c < 0xfe50) ||
            (c >= 0xff01 && c < 0xff61) || (c >= 0xffe0 && c < 0xffe7) ||
            (c >= 0x20000 && c < 0x40000);
+}
+
+// Whether a character may be in a cluster measured whole: of the scripts measured alone, or the
+// marks and symbols they share; never one shaped with its neighbours or right to left.
+bool MayJoinCluster(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        break;
+    }
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirB:
+    case QChar::DirS:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return false;
+    default:
+        break;
+    }
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -195,6 +246,71 @@ void MeasuredFont::learn(QPaintDevice *pd, std::vector<char32_t> unknown)
     }
 }
 
+// A cluster is measured in QTextLayout after a Latin letter, after a Han ideograph and after
+// itself, as a character is learned; one that starts with what extends a character (a run cut
+// inside a cluster) only where a run starts, before a Latin letter and before a Han ideograph.
+// Colour emoji cost a decoded image each in QTextLayout: a line of them is measured a cluster
+// at a time, each learned once.
+const std::vector<int> &MeasuredFont::clusterAdvances(QPaintDevice *pd, const char *s, int len)
+{
+    clusterKey.assign(s, len);
+    const auto found = clusters.find(clusterKey);
+    if (found != clusters.end())
+        return found->second;
+    // Adversarial text could make any number of them.
+    if (clusters.size() >= 4096)
+        clusters.clear();
+    std::vector<int> &advances = clusters[clusterKey];
+
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(s);
+    std::vector<int> unitEnds(len);
+    int units = 0;
+    bool allMayJoin = true;
+    for (int i = 0; i < len;) {
+        const Utf8Character ch = DecodeUtf8(bytes + i, len - i);
+        allMayJoin = allMayJoin && ch.valid && MayJoinCluster(ch.value);
+        units += ch.units;
+        for (int b = 0; b < ch.bytes; ++b)
+            unitEnds[i++] = units;
+    }
+    if (!allMayJoin)
+        return advances;
+
+    const QString cluster = QString::fromUtf8(s, len);
+    const QString latin(QLatin1Char('a'));
+    const QString han(QChar(0x4e00));
+    const bool extending = ExtendsCluster(DecodeUtf8(bytes, len).value);
+    // After itself only when it would not join itself: when it ends in a joiner, or is half a
+    // flag (a run cut between its regional indicators).
+    const bool joining = ((len >= 3) && (DecodeUtf8(bytes + len - 3, 3).value == 0x200d)) ||
+                         ((len == 4) && RegionalIndicator(DecodeUtf8(bytes, len).value));
+    using Measurements = std::vector<std::pair<QString, std::vector<int>>>;
+    const Measurements texts =
+        extending ? Measurements{{cluster + latin, {0}}, {cluster + han, {0}}}
+        : joining ? Measurements{{latin + cluster + han + cluster, {1, 2 + units}}}
+                  : Measurements{
+                        {latin + cluster + han + cluster + cluster, {1, 2 + units, 2 + 2 * units}}};
+    std::vector<int> measured;
+    for (const auto &text : texts) {
+        QTextLayout layout(text.first, atDevice, pd);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        for (const int from : text.second) {
+            const qreal x0 = line.cursorToX(from);
+            std::vector<int> offsets(len);
+            for (int b = 0; b < len; ++b)
+                offsets[b] = qRound((line.cursorToX(from + unitEnds[b]) - x0) * 64);
+            if (measured.empty())
+                measured = offsets;
+            if ((offsets != measured) || (offsets.back() < 0))
+                return advances;
+        }
+    }
+    advances = std::move(measured);
+    return advances;
+}
+
 namespace {
 
 // Adds the advances of the characters from i on while each is valid UTF-8 (or a byte) of up to
@@ -237,6 +353,7 @@ bool MeasuredFont::measure(QPaintDevice *pd, const char *s, int len, bool unicod
     // Twice at most: the characters not yet known are learned after the first pass.
     for (int pass = 0; pass < 2; ++pass) {
         std::int64_t x = 0;
+        int clusterEnd = 0; // where the last cluster measured whole ended
         for (int i = 0; i < len;) {
             // The common characters in a tight loop; the rest one at a time below.
             i = measureKnown(bmp.data(), unicode, bytes, i, len, x, positions);
@@ -251,8 +368,37 @@ bool MeasuredFont::measure(QPaintDevice *pd, const char *s, int len, bool unicod
             }
 
             const int known = advance(ch.value);
-            if (known == 0)
-                return false;
+            if ((known == 0) && (!unicode || !unknown.empty())) {
+                if (!unicode)
+                    return false;
+                // Only gathering the characters to learn: a cluster is measured after that.
+                i += ch.bytes;
+                continue;
+            }
+            if (known == 0) {
+                // A cluster, from the character before this one when this one extends it.
+                int start = i;
+                if (ExtendsCluster(ch.value) && (i > clusterEnd)) {
+                    int before = i - 1;
+                    while ((before > clusterEnd) && ((bytes[before] & 0xc0) == 0x80))
+                        --before;
+                    const Utf8Character base = DecodeUtf8(bytes + before, len - before);
+                    const int baseAdvance = base.valid ? advance(base.value) : 0;
+                    if ((before + base.bytes == i) && (baseAdvance > 0)) {
+                        start = before;
+                        x -= baseAdvance;
+                    }
+                }
+                const int end = ClusterEnd(bytes, start, len, longestCluster);
+                const std::vector<int> &offsets = clusterAdvances(pd, s + start, end - start);
+                if (offsets.empty())
+                    return false;
+                for (int b = start; b < end; ++b)
+                    positions[b] = static_cast<double>(x + offsets[b - start]) / 64.0;
+                x += offsets.back();
+                i = clusterEnd = end;
+                continue;
+            }
             if (known < 0) {
                 unknown.push_back(ch.value);
                 // Only gathering now.

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRawFont>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -39,10 +40,11 @@ public:
     void learn(QPaintDevice *pd, std::vector<char32_t> unknown);
     // Whether the font measures by arithmetic on a device of that resolution.
     bool fixedPitch(QPaintDevice *pd, int dpi);
-    // Measures a run when every character in it has a known advance of its own, giving the
-    // positions QTextLayout would (the end of each byte's character): the same advances added
-    // in the same fixed point. False for any other run, and for invalid UTF-8. Only for a font
-    // that is fixedPitch() on pd.
+    // Measures a run when every character in it has a known advance of its own, or belongs to
+    // a cluster (an emoji sequence, a letter and its marks) whose advances were learned whole,
+    // giving the positions QTextLayout would (the end of each byte's character): the same
+    // advances added in the same fixed point. False for any other run, and for invalid UTF-8.
+    // Only for a font that is fixedPitch() on pd.
     bool measure(QPaintDevice *pd, const char *s, int len, bool unicode, double *positions);
 
 private:
@@ -51,6 +53,11 @@ private:
     void reset(QPaintDevice *pd, int dpi);
     Alone mayStandAlone(char32_t c) const;
     void setAdvance(char32_t c, int value);
+    const std::vector<int> &clusterAdvances(QPaintDevice *pd, const char *s, int len);
+
+    // A cluster is measured whole up to this many bytes; a longer one (adversarial: a letter
+    // with thousands of marks) is cut there, measured approximately but in bounded time.
+    enum : int { longestCluster = 64 };
 
     int dpi = -2;
     bool fixed = false;
@@ -59,6 +66,10 @@ private:
     QRawFont raw;
     std::vector<int> bmp; // the advances of the first 65536, Unknown until learned
     std::unordered_map<char32_t, int> beyond; // and of the rest
+    // By a cluster's UTF-8, the end of each of its bytes' characters from its start, in 1/64
+    // pixel; empty when QTextLayout must measure it with its neighbours.
+    std::unordered_map<std::string, std::vector<int>> clusters;
+    std::string clusterKey; // looked up by, its room kept
 };
 
 } // namespace Scintilla

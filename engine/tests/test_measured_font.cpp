@@ -1,6 +1,7 @@
 // A fixed-pitch font measures a run by arithmetic only where that gives QTextLayout's positions to
 // the bit, for a table of fonts and scripts; what combines or is shaped goes to QTextLayout.
 
+#include "Clusters.h"
 #include "MeasuredFont.h"
 #include "Utf8Character.h"
 
@@ -9,8 +10,10 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <vector>
 
+using Scintilla::ClusterEnd;
 using Scintilla::DecodeUtf8;
 using Scintilla::MeasuredFont;
 using Scintilla::Utf8Character;
@@ -54,6 +57,9 @@ private slots:
     void measuresAsQTextLayoutDoes_data();
     void measuresAsQTextLayoutDoes();
     void aProportionalFontIsNotMeasuredByArithmetic();
+    void clustersEndWithinTheirReach_data();
+    void clustersEndWithinTheirReach();
+    void aClusterOfAMillionMarksIsMeasuredInPieces();
 };
 
 void TestMeasuredFont::measuresAsQTextLayoutDoes_data()
@@ -77,18 +83,33 @@ void TestMeasuredFont::measuresAsQTextLayoutDoes_data()
         {"Chinese", "中文字体的宽度", true, Arithmetic::May},
         {"Latin and Chinese", "abc中文def", true, Arithmetic::May},
         {"Hangul syllables", "한국어 글자", true, Arithmetic::May},
-        {"a combining mark", "e\xcc\x81t\xc3\xa9", true, Arithmetic::MustNot},
+        {"a combining mark", "e\xcc\x81t\xc3\xa9", true, Arithmetic::May},
         {"Arabic", "سلام عليكم", true, Arithmetic::MustNot},
         {"Hebrew", "שלום", true, Arithmetic::MustNot},
         {"Devanagari", "नमस्ते", true, Arithmetic::MustNot},
+        // Emoji are measured a cluster at a time, each cluster learned whole.
         {"emoji",
          "a\xf0\x9f\x98\x80"
          "b",
-         true, Arithmetic::MustNot},
+         true, Arithmetic::Must},
+        {"a family of emoji joined",
+         "a\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7"
+         "b\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",
+         true, Arithmetic::Must},
+        {"a run cut inside a family",
+         "\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7"
+         "ab",
+         true, Arithmetic::Must},
+        {"flags, a skin tone, a heart as emoji",
+         "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"
+         "x\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"
+         "y\xe2\x9d\xa4\xef\xb8\x8f",
+         true, Arithmetic::Must},
         {"a zero-width joiner",
          "a\xe2\x80\x8d"
          "b",
-         true, Arithmetic::MustNot},
+         true, Arithmetic::May},
+        {"emoji beside Arabic", "\xf0\x9f\x98\x80\xd8\xb3", true, Arithmetic::MustNot},
         {"invalid UTF-8",
          "ab\xff"
          "cd",
@@ -141,6 +162,54 @@ void TestMeasuredFont::aProportionalFontIsNotMeasuredByArithmetic()
     font.setFamily(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
     QVERIFY(!font.fixedPitch(&device, device.logicalDpiY()));
+}
+
+void TestMeasuredFont::clustersEndWithinTheirReach_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("end");
+    const QByteArray family =
+        QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467").toUtf8();
+    const QByteArray marks = QString(QChar(0x301)).repeated(100000).toUtf8();
+    QTest::newRow("a letter") << QByteArray("ab") << 1;
+    QTest::newRow("a family joined") << family + "x" << int(family.size());
+    QTest::newRow("a joiner at the end") << QByteArray("a\xe2\x80\x8d") << 4;
+    QTest::newRow("two flags")
+        << QString::fromUcs4(U"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA").toUtf8() << 8;
+    QTest::newRow("a letter and its marks") << QByteArray("e\xcc\x81\xcc\x82z") << 5;
+    QTest::newRow("a letter and 100000 marks, cut") << "a" + marks << 63;
+    QTest::newRow("invalid UTF-8 after a mark") << QByteArray("e\xcc\x81\xff") << 3;
+}
+
+void TestMeasuredFont::clustersEndWithinTheirReach()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, end);
+    QCOMPARE(ClusterEnd(reinterpret_cast<const unsigned char *>(text.constData()), 0,
+                        int(text.size()), 64),
+             end);
+}
+
+// Adversarial text: one cluster of a letter and a million marks. Measured whole, each position
+// would cost a pass over all of it; cut into clusters of a few bytes, it is measured by
+// arithmetic, ending where QTextLayout ends it.
+void TestMeasuredFont::aClusterOfAMillionMarksIsMeasuredInPieces()
+{
+    QImage device(16, 16, QImage::Format_ARGB32);
+    MeasuredFont font;
+    font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSizeF(10);
+    QVERIFY(font.fixedPitch(&device, device.logicalDpiY()));
+    const QByteArray text = "a" + QString(QChar(0x301)).repeated(1000000).toUtf8() + "b";
+    std::vector<double> positions(text.size());
+    QVERIFY(font.measure(&device, text.constData(), int(text.size()), true, positions.data()));
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+
+    QTextLayout layout(QString::fromUtf8(text), font, &device);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QCOMPARE(positions.back(), line.cursorToX(int(QString::fromUtf8(text).size())));
 }
 
 QTEST_MAIN(TestMeasuredFont)

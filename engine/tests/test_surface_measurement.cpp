@@ -95,8 +95,10 @@ void TestSurfaceMeasurement::aFixedPitchRunIsMeasuredAsQTextLayoutMeasuresIt_dat
                               << QStringLiteral("жёлтый щит").toUtf8() << true;
     QTest::newRow("Hebrew, which QTextLayout shapes")
         << QByteArray("DejaVu Sans Mono") << hebrew << false;
-    QTest::newRow("a combining mark")
-        << QByteArray("DejaVu Sans Mono") << QByteArray("e\xcc\x81t") << false;
+    QTest::newRow("a combining mark, its cluster learned whole")
+        << QByteArray("DejaVu Sans Mono") << QByteArray("e\xcc\x81t") << true;
+    QTest::newRow("Devanagari, shaped across its clusters")
+        << QByteArray("DejaVu Sans Mono") << QStringLiteral("नमस्ते").toUtf8() << false;
     QTest::newRow("a proportional font")
         << QByteArray("DejaVu Sans") << QByteArray("int x = 42;") << false;
 }
