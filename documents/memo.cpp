@@ -68,6 +68,12 @@ namespace {
 // the document's bytes on the clipboard, and what another program's request converts.
 constexpr qint64 CopiesOfACopy = 5;
 
+// Read afresh: a copy is no keystroke, and a figure kept from before may be a second old.
+bool roomFor(qint64 bytes)
+{
+    return bytes <= AvailableMemory();
+}
+
 } // namespace
 
 void TMemo::keyPressEvent(QKeyEvent *event)
@@ -109,7 +115,7 @@ std::optional<IncomingText> TMemo::takeIncoming(const QMimeData &source) const
     try {
         IncomingText incoming = TakeIncomingText(source, isUtf8());
         // The engine copies it once more, with its line breaks made the document's.
-        if (MemoryAvailableFor(incoming.bytes.size() * 2))
+        if (roomFor(incoming.bytes.size() * 2))
             return incoming;
     } catch (const std::bad_alloc &) {
     }
@@ -153,7 +159,7 @@ bool TMemo::roomToTakeSelection() const
 {
     const qint64 selected =
         SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART);
-    if (MemoryAvailableFor(selected * CopiesOfACopy))
+    if (roomFor(selected * CopiesOfACopy))
         return true;
     refuseForMemory();
     return false;
@@ -274,7 +280,7 @@ QMimeData *TMemo::toMimeData(const QByteArray &text, bool rectangular) const
 {
     // Every copy, cut and drag, and the X selection, make their data here, the engine's copy
     // of the text already made. Data that would not fit is none.
-    if (!MemoryAvailableFor(text.size() * (CopiesOfACopy - 1))) {
+    if (!roomFor(text.size() * (CopiesOfACopy - 1))) {
         refuseForMemory();
         return new QMimeData;
     }

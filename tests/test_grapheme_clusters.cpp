@@ -20,14 +20,6 @@ long send(QsciScintilla &memo, unsigned int message, unsigned long w = 0, long l
     return memo.SendScintilla(message, w, l);
 }
 
-// The processor time this thread has used, in milliseconds: the machine may be busy with others.
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
-
 enum class Action { Right, Left, ShiftRight, ShiftLeft, Delete, Backspace, ClickLeft, ClickRight };
 
 const char *actionName(Action action)
@@ -271,22 +263,12 @@ private Q_SLOTS:
     {
         const QByteArray family =
             QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").toUtf8();
-        const QByteArray chinese = QStringLiteral("编辑器保存每一个字节纯文本窗口").toUtf8();
         const qsizetype length = 1000 * 1000;
-        const auto open = [&](const QByteArray &unit) {
-            const QByteArray line = unit.repeated(length / unit.size());
-            const double before = threadMilliseconds();
-            memo->SendScintilla(QsciScintillaBase::SCI_SETTEXT, line.constData());
-            memo->repaint();
-            return threadMilliseconds() - before;
-        };
-        // Each once before, for what is made once a font.
-        open(chinese.left(chinese.size() / 2));
-        open(family.repeated(4));
-        const double chineseMs = open(chinese);
-        const double emojiMs = open(family);
-        QVERIFY2(emojiMs < 3 * chineseMs + 50,
-                 qPrintable(QStringLiteral("%1 ms, Chinese %2 ms").arg(emojiMs).arg(chineseMs)));
+        // Its speed is the benchmark's to measure; here, that a line measured a block at a time
+        // places each family as wide as any other.
+        const QByteArray line = family.repeated(length / family.size());
+        memo->SendScintilla(QsciScintillaBase::SCI_SETTEXT, line.constData());
+        memo->repaint();
 
         // The engine reports whole pixels: a family's width from forty of them.
         const long size = family.size();
