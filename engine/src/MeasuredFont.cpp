@@ -313,6 +313,17 @@ const std::vector<int> &MeasuredFont::clusterAdvances(QPaintDevice *pd, const ch
 
 namespace {
 
+// Puts the character of `bytes` bytes at i after the text before it, at x, which grows by its
+// advance; every byte of a character is at its end. Returns where the next one begins.
+inline int place(double *positions, int i, int bytes, int advance, std::int64_t &x)
+{
+    x += advance;
+    const double position = static_cast<double>(x) / 64.0;
+    for (int b = 0; b < bytes; b++)
+        positions[i + b] = position;
+    return i + bytes;
+}
+
 // Adds the advances of the characters from i on while each is valid UTF-8 (or a byte) of up to
 // three bytes with a known advance, returning where it stopped: the loop that calls it keeps
 // every check for the rest. Alone, its locals stay in registers; in text mixing one-byte and
@@ -331,17 +342,40 @@ int measureKnown(const int *table, bool unicode, const unsigned char *bytes, int
         const int advance = table[ch.value];
         if (advance <= 0)
             break;
-        x += advance;
-        const double position = static_cast<double>(x) / 64.0;
-        for (int b = 0; b < ch.bytes; b++)
-            positions[i + b] = position;
-        i += ch.bytes;
+        i = place(positions, i, ch.bytes, advance, x);
     }
     xInOut = x;
     return i;
 }
 
 } // namespace
+
+int MeasuredFont::measureCluster(QPaintDevice *pd, const char *s, int i, int len, int clusterEnd,
+                                 char32_t character, std::int64_t &x, double *positions)
+{
+    // A cluster, from the character before this one when this one extends it.
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(s);
+    int start = i;
+    if (ExtendsCluster(character) && (i > clusterEnd)) {
+        int before = i - 1;
+        while ((before > clusterEnd) && ((bytes[before] & 0xc0) == 0x80))
+            --before;
+        const Utf8Character base = DecodeUtf8(bytes + before, len - before);
+        const int baseAdvance = base.valid ? advance(base.value) : 0;
+        if ((before + base.bytes == i) && (baseAdvance > 0)) {
+            start = before;
+            x -= baseAdvance;
+        }
+    }
+    const int end = ClusterEnd(bytes, start, len, longestCluster);
+    const std::vector<int> &offsets = clusterAdvances(pd, s + start, end - start);
+    if (offsets.empty())
+        return -1;
+    for (int b = start; b < end; ++b)
+        positions[b] = static_cast<double>(x + offsets[b - start]) / 64.0;
+    x += offsets.back();
+    return end;
+}
 
 // Building a QTextLayout for every run of a long line is what makes laying it out slow.
 bool MeasuredFont::measure(QPaintDevice *pd, const char *s, int len, bool unicode,
@@ -376,27 +410,9 @@ bool MeasuredFont::measure(QPaintDevice *pd, const char *s, int len, bool unicod
                 continue;
             }
             if (known == 0) {
-                // A cluster, from the character before this one when this one extends it.
-                int start = i;
-                if (ExtendsCluster(ch.value) && (i > clusterEnd)) {
-                    int before = i - 1;
-                    while ((before > clusterEnd) && ((bytes[before] & 0xc0) == 0x80))
-                        --before;
-                    const Utf8Character base = DecodeUtf8(bytes + before, len - before);
-                    const int baseAdvance = base.valid ? advance(base.value) : 0;
-                    if ((before + base.bytes == i) && (baseAdvance > 0)) {
-                        start = before;
-                        x -= baseAdvance;
-                    }
-                }
-                const int end = ClusterEnd(bytes, start, len, longestCluster);
-                const std::vector<int> &offsets = clusterAdvances(pd, s + start, end - start);
-                if (offsets.empty())
+                i = clusterEnd = measureCluster(pd, s, i, len, clusterEnd, ch.value, x, positions);
+                if (i < 0)
                     return false;
-                for (int b = start; b < end; ++b)
-                    positions[b] = static_cast<double>(x + offsets[b - start]) / 64.0;
-                x += offsets.back();
-                i = clusterEnd = end;
                 continue;
             }
             if (known < 0) {
@@ -409,12 +425,7 @@ bool MeasuredFont::measure(QPaintDevice *pd, const char *s, int len, bool unicod
                 return false;
             }
 
-            // Every byte of a character is at its end.
-            x += known;
-            const double position = static_cast<double>(x) / 64.0;
-            for (int b = 0; b < ch.bytes; ++b)
-                positions[i + b] = position;
-            i += ch.bytes;
+            i = place(positions, i, ch.bytes, known, x);
         }
 
         if (unknown.empty())

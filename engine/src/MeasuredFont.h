@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRawFont>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,10 @@ private:
     Alone mayStandAlone(char32_t c) const;
     void setAdvance(char32_t c, int value);
     const std::vector<int> &clusterAdvances(QPaintDevice *pd, const char *s, int len);
+    // Measures the cluster at or just before byte i of s (a character of no advance of its own
+    // ends it), and returns where it ends; -1 when it cannot be measured.
+    int measureCluster(QPaintDevice *pd, const char *s, int i, int len, int clusterEnd,
+                       char32_t character, std::int64_t &x, double *positions);
 
     // A cluster is measured whole up to this many bytes; a longer one (adversarial: a letter
     // with thousands of marks) is cut there, measured approximately but in bounded time.
