@@ -7,6 +7,7 @@
 // part (short, wrapped, another code page, an end of line shown) it leaves to the whole layout.
 
 #include "one_line_view.h"
+#include "qt_measure.h"
 
 #include "EngineExtensions.h"
 
@@ -22,14 +23,6 @@ namespace {
 
 const QByteArray mono = "DejaVu Sans Mono";
 const QByteArray proportional = "DejaVu Sans";
-
-QImage deviceAt(int dpi)
-{
-    QImage device(8, 8, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
-    return device;
-}
 
 QByteArray lineOf(const QList<QByteArray> &pieces, int length, quint32 seed)
 {

@@ -6,6 +6,7 @@
 // cursor nearest it.
 
 // clang-format off
+#include "qt_measure.h"
 #include "ScintillaInternals.h"
 // clang-format on
 
@@ -56,22 +57,6 @@ struct Engine {
     QPainter painter;
     std::unique_ptr<Scintilla::Surface> surface;
     Scintilla::Font font;
-};
-
-// Qt's line of a run as the editor draws it: left to right, its right-to-left parts reversed.
-struct QtLine {
-    QtLine(const QString &text, const QFont &font, QPaintDevice *device, bool storedOrder = false)
-        : layout(storedOrder ? QChar(0x202d) + text + QChar(0x202c) : text, font, device)
-    {
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        line = layout.createLine();
-        layout.endLayout();
-    }
-    QTextLayout layout;
-    QTextLine line;
 };
 
 // Each byte's character: its first UTF-16 unit, and its first and last byte.

@@ -7,6 +7,7 @@
 // And Holds tells a layout that holds the document's text and styles from one that does not.
 
 #include "one_line_view.h"
+#include "qt_measure.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -21,14 +22,6 @@ namespace {
 
 const QByteArray mono = "DejaVu Sans Mono";
 const QByteArray proportional = "DejaVu Sans";
-
-QImage deviceAt(int dpi)
-{
-    QImage device(8, 8, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
-    return device;
-}
 
 // Where ranges are cut.
 enum class Cuts {

@@ -5,6 +5,7 @@
 // told to forget it.
 
 #include "MeasuredFont.h"
+#include "qt_measure.h"
 #include "SurfaceMeasurement.h"
 #include "Utf8Character.h"
 
@@ -21,14 +22,6 @@ using Scintilla::Utf8Character;
 
 namespace {
 
-QImage deviceAt(int dpi)
-{
-    QImage device(8, 8, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
-    return device;
-}
-
 MeasuredFont *fontOf(const char *family)
 {
     auto *font = new MeasuredFont;
@@ -37,26 +30,10 @@ MeasuredFont *fontOf(const char *family)
     return font;
 }
 
-// QTextLayout's line of UTF-8 text, left to right.
-struct QtLine {
-    QtLine(const QByteArray &text, const QFont &font, QPaintDevice *device)
-        : layout(QString::fromUtf8(text), font, device)
-    {
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        line = layout.createLine();
-        layout.endLayout();
-    }
-    QTextLayout layout;
-    QTextLine line;
-};
-
 // QTextLayout's position of the end of each byte's character.
 std::vector<double> layoutPositions(const QByteArray &text, const QFont &font, QPaintDevice *device)
 {
-    const QtLine qt(text, font, device);
+    const QtLine qt(QString::fromUtf8(text), font, device);
     std::vector<double> positions(size_t(text.size()));
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.constData());
     int unit = 0;
@@ -158,7 +135,7 @@ void TestSurfaceMeasurement::aRightToLeftRunIsMeasuredAsDrawn()
     std::vector<double> positions(size_t(len), -1.0);
     QVERIFY(measurement.MeasureRightToLeft(&device, *font, QString::fromUtf8(hebrew),
                                            hebrew.constData(), len, positions.data()));
-    const QtLine drawn(hebrew, *font, &device);
+    const QtLine drawn(QString::fromUtf8(hebrew), *font, &device);
     QCOMPARE(positions.back(), drawn.line.naturalTextWidth());
     QVERIFY(std::is_sorted(positions.begin(), positions.end()));
 
