@@ -10,7 +10,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-from accessible_names import find_editor  # noqa: E402
+from accessible_names import editor_from_arguments  # noqa: E402
 
 
 def ask(editor, count):
@@ -27,10 +27,8 @@ def ask(editor, count):
 
 
 def main():
-    app_name, editor_name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
-    editor = find_editor(app_name, editor_name, seconds)
+    editor = editor_from_arguments()
     if editor is None:
-        print(f"no editor named {editor_name!r}", file=sys.stderr)
         return 1
     count = Atspi.Text.get_character_count(editor)
     ask(editor, count)

@@ -40,6 +40,15 @@ def find_editor(app, name, seconds):
     return None
 
 
+def editor_from_arguments():
+    """The editor that argv names (application, editor, seconds to wait), or None, said why."""
+    app_name, editor_name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+    editor = find_editor(app_name, editor_name, seconds)
+    if editor is None:
+        print(f"no editor named {editor_name!r}", file=sys.stderr)
+    return editor
+
+
 def shown(app):
     lines = []
     for node in walk(app):
