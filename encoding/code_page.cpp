@@ -6,22 +6,41 @@ namespace {
 
 constexpr int Western = 1252;
 
-// The code pages, each with the name its users know it by and ICU's name for its table, which
-// is the one Windows uses.
+// The code pages, each with the script or region users know its text by, the name they know it
+// by and ICU's name for its table: Windows' own for Windows' code pages.
 struct CodePageNames {
     int codePage;
+    const char *script;
     const char *shown;
     const char *converter;
 };
 
+// In the order an encoding list shows them.
 constexpr CodePageNames Names[] = {
-    {1250, "Windows-1250", "windows-1250"}, {1251, "Windows-1251", "windows-1251"},
-    {1252, "Windows-1252", "windows-1252"}, {1253, "Windows-1253", "windows-1253"},
-    {1254, "Windows-1254", "windows-1254"}, {1255, "Windows-1255", "windows-1255"},
-    {1256, "Windows-1256", "windows-1256"}, {1257, "Windows-1257", "windows-1257"},
-    {1258, "Windows-1258", "windows-1258"}, {874, "Windows-874", "windows-874"},
-    {932, "Shift-JIS", "windows-932"},      {936, "GBK", "windows-936"},
-    {949, "EUC-KR", "windows-949"},         {950, "Big5", "windows-950"},
+    {874, "Thai", "Windows-874", "windows-874"},
+    {1256, "Arabic", "Windows-1256", "windows-1256"},
+    {28596, "Arabic", "ISO-8859-6", "ISO-8859-6"},
+    {1257, "Baltic", "Windows-1257", "windows-1257"},
+    {1250, "Central European", "Windows-1250", "windows-1250"},
+    {28592, "Central European", "ISO-8859-2", "ISO-8859-2"},
+    {936, "Chinese Simplified", "GBK", "windows-936"},
+    {54936, "Chinese Simplified", "GB18030", "GB18030"},
+    {950, "Chinese Traditional", "Big5", "windows-950"},
+    {1251, "Cyrillic", "Windows-1251", "windows-1251"},
+    {20866, "Cyrillic", "KOI8-R", "KOI8-R"},
+    {28595, "Cyrillic", "ISO-8859-5", "ISO-8859-5"},
+    {1253, "Greek", "Windows-1253", "windows-1253"},
+    {28597, "Greek", "ISO-8859-7", "ISO-8859-7"},
+    {1255, "Hebrew", "Windows-1255", "windows-1255"},
+    {28598, "Hebrew", "ISO-8859-8", "ISO-8859-8"},
+    {932, "Japanese", "Shift-JIS", "windows-932"},
+    {51932, "Japanese", "EUC-JP", "EUC-JP"},
+    {949, "Korean", "EUC-KR", "windows-949"},
+    {1254, "Turkish", "Windows-1254", "windows-1254"},
+    {28599, "Turkish", "ISO-8859-9", "ISO-8859-9"},
+    {1258, "Vietnamese", "Windows-1258", "windows-1258"},
+    {1252, "Western", "Windows-1252", "windows-1252"},
+    {28591, "Western", "ISO-8859-1", "ISO-8859-1"},
 };
 
 const CodePageNames *namesOf(int codePage)
@@ -150,4 +169,26 @@ const char *CodePageConverterName(int codePage)
 {
     const CodePageNames *names = namesOf(codePage);
     return names ? names->converter : nullptr;
+}
+
+QString CodePageScript(int codePage)
+{
+    const CodePageNames *names = namesOf(codePage);
+    return names ? QLatin1String(names->script) : QString();
+}
+
+QString CodePageLabel(int codePage)
+{
+    const CodePageNames *names = namesOf(codePage);
+    return names ? QStringLiteral("%1 (%2)").arg(QLatin1String(names->script),
+                                                 QLatin1String(names->shown))
+                 : CodePageName(codePage);
+}
+
+QList<int> KnownCodePages()
+{
+    QList<int> codePages;
+    for (const CodePageNames &names : Names)
+        codePages.append(names.codePage);
+    return codePages;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 // The system's 8-bit code page: the one the desktops of the user's language use for 8-bit text,
@@ -19,3 +20,13 @@ QString CodePageName(int codePage);
 
 // ICU's name for the code page's converter; null for a number the table does not know.
 const char *CodePageConverterName(int codePage);
+
+// The script or region users know the code page's text by: "Cyrillic", "Japanese", ...
+QString CodePageScript(int codePage);
+
+// The name an encoding list shows: "Cyrillic (KOI8-R)", "Japanese (Shift-JIS)", ...
+QString CodePageLabel(int codePage);
+
+// Every code page the program reads and writes, in the order an encoding list shows them: by
+// script, then the Windows code page before its ISO or national sibling.
+QList<int> KnownCodePages();

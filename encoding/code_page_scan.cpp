@@ -78,6 +78,12 @@ CodePageScan::CodePageScan(const TextEncoding &codePage)
 
 CodePageScan::~CodePageScan() = default;
 
+bool CodePageScan::Reads(const TextEncoding &codePage)
+{
+    const ConverterPointer converter = OpenConverter(codePage.converterName());
+    return converter && ucnv_getMaxCharSize(converter.get()) <= 2;
+}
+
 void CodePageScan::scan(const char *data, qsizetype size)
 {
     const Characters &characters = *m_characters;

@@ -20,6 +20,9 @@ public:
     CodePageScan(const CodePageScan &) = delete;
     CodePageScan &operator=(const CodePageScan &) = delete;
 
+    // Whether the code page's characters are all of one or two bytes, as the scan reads them.
+    static bool Reads(const TextEncoding &codePage);
+
     void scan(const char *data, qsizetype size);
 
     // The text's size in UTF-8.

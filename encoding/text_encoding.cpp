@@ -58,6 +58,13 @@ TextEncoding TextEncoding::OfCodePage(int codePage)
     return encoding;
 }
 
+TextEncoding TextEncoding::withByteOrderMark(bool mark) const
+{
+    TextEncoding encoding = *this;
+    encoding.m_byteOrderMark = mark && m_kind != CodePage && m_kind != Bytes;
+    return encoding;
+}
+
 QByteArray TextEncoding::byteOrderMark() const
 {
     if (m_byteOrderMark) {
@@ -75,19 +82,34 @@ QString TextEncoding::name() const
     case Utf8:
         return QStringLiteral("UTF-8");
     case Utf16LE:
-        return QStringLiteral("UTF-16LE");
+        return QStringLiteral("UTF-16 LE");
     case Utf16BE:
-        return QStringLiteral("UTF-16BE");
+        return QStringLiteral("UTF-16 BE");
     case Utf32LE:
-        return QStringLiteral("UTF-32LE");
+        return QStringLiteral("UTF-32 LE");
     case Utf32BE:
-        return QStringLiteral("UTF-32BE");
+        return QStringLiteral("UTF-32 BE");
     case CodePage:
         return CodePageName(m_codePage);
     case Bytes:
         break;
     }
     return QStringLiteral("Latin-1");
+}
+
+QString TextEncoding::label() const
+{
+    switch (m_kind) {
+    case Utf8:
+        return m_byteOrderMark ? QStringLiteral("UTF-8 with byte order mark")
+                               : QStringLiteral("UTF-8");
+    case CodePage:
+        return CodePageLabel(m_codePage);
+    case Bytes:
+        return QStringLiteral("One character a byte (Latin-1)");
+    default:
+        return name();
+    }
 }
 
 bool TextEncoding::isConverted() const

@@ -25,11 +25,15 @@ public:
     Kind kind() const { return m_kind; }
     int codePage() const { return m_codePage; }
     bool hasByteOrderMark() const { return m_byteOrderMark; }
+    // The same encoding with or without a mark; a code page, or bytes, has none.
+    TextEncoding withByteOrderMark(bool mark) const;
     // The mark the file starts with, or nothing.
     QByteArray byteOrderMark() const;
 
-    // Its name as users know it: "UTF-16LE", "Windows-1251", "Latin-1", ...
+    // Its name as users know it: "UTF-16 LE", "Windows-1251", "Latin-1", ...
     QString name() const;
+    // Its entry in an encoding list: "UTF-8 with byte order mark", "Cyrillic (KOI8-R)", ...
+    QString label() const;
     // Whether the editor holds the text converted into UTF-8, rather than the file's bytes.
     bool isConverted() const;
     // ICU's name for its converter, for an encoding the editor holds converted.

@@ -4,6 +4,7 @@
 #include "documents/memo.h"
 #include "encoding/code_page.h"
 #include "encoding/code_page_scan.h"
+#include "encoding/encoding_detection.h"
 #include "encoding/text_conversion.h"
 #include "encoding/text_normalizer.h"
 #include "files/scintilla_loader.h"
@@ -110,6 +111,17 @@ public:
         return bytes;
     }
 
+    // At most `most` of the file's bytes from `offset` on, leaving the digest alone.
+    QByteArray bytesAt(qint64 offset, qint64 most)
+    {
+        if (!m_file.seek(offset))
+            cannotOpen(m_name);
+        const qint64 read = m_file.read(m_piece.data(), std::min<qint64>(most, m_piece.size()));
+        if (read < 0)
+            cannotOpen(m_name);
+        return QByteArray(piece(), read);
+    }
+
 private:
     const QString &m_name;
     QFile m_file;
@@ -122,6 +134,7 @@ private:
 // order mark included.
 struct CountedText {
     qint64 fileBytes = 0;
+    qint64 markBytes = 0; // a byte order mark before the text
     qint64 bytes = 0;
     LineBreakCount lineBreaks;
 
@@ -197,6 +210,7 @@ PassOutcome countBytes(PieceReader &file, qint64 skip, qint64 capacity, ReadProg
     file.rewind(skip);
     counted = CountedText();
     counted.fileBytes = skip;
+    counted.markBytes = skip;
     TextNormalizer utf8; // only checks it
     while (const qint64 read = file.read()) {
         counted.lineBreaks.count(file.piece(), read);
@@ -220,6 +234,7 @@ PassOutcome countDecoded(PieceReader &file, const TextEncoding &encoding, qint64
     file.rewind(skip);
     counted = CountedText();
     counted.fileBytes = skip;
+    counted.markBytes = skip;
     TextDecoder decoder(encoding, TextDecoder::Check::RoundTrip);
     QByteArray text;
     for (;;) {
@@ -263,10 +278,79 @@ PassOutcome scanCodePage(PieceReader &file, const TextEncoding &codePage, qint64
     return PassOutcome::Done;
 }
 
-// Settles how the editor takes the file, and counts its text so taken. A byte order mark names
-// the encoding; without one, a file of valid UTF-8 is UTF-8, and any other is text in the
-// system's code page. A file that is no text in its encoding, or whose bytes would not come
-// back from it as they were, is taken as its bytes, one character each.
+// Counts the file's text in a code page, or in UTF-16 or UTF-32 after its first `skip` bytes:
+// a code page of one or two bytes a character is scanned, as its bytes were already counted;
+// any other encoding is decoded.
+PassOutcome countIn(PieceReader &file, const TextEncoding &encoding, qint64 skip, qint64 capacity,
+                    ReadProgress &progress, CountedText &counted)
+{
+    if (encoding.kind() == TextEncoding::CodePage && CodePageScan::Reads(encoding)) {
+        progress.startPass(ScannedEighths);
+        return scanCodePage(file, encoding, capacity, progress, counted);
+    }
+    progress.startPass(DecodedEighths);
+    return countDecoded(file, encoding, skip, capacity, progress, counted);
+}
+
+// The bytes the file's encoding is judged on: its first ones past `skip`, or, where those are
+// all ASCII, the first ones from its first byte that is not.
+QByteArray detectionSample(PieceReader &file, qint64 skip)
+{
+    const auto beyondAscii = [](const char *data, qint64 size) {
+        return std::find_if(data, data + size, [](char c) { return c & 0x80; }) - data;
+    };
+    file.rewind(skip);
+    qint64 at = skip;
+    while (const qint64 read = file.read()) {
+        const qint64 first = beyondAscii(file.piece(), read);
+        if (first < read) {
+            at += first;
+            break;
+        }
+        at += read;
+    }
+    // From a few bytes before it, as a character may begin there.
+    const QByteArray sample =
+        file.bytesAt(at < skip + DetectionSampleSize ? skip : at - 3, DetectionSampleSize);
+    file.rewind();
+    return sample;
+}
+
+// The file's text in the encoding the user chose: after the encoding's own byte order mark if
+// the file starts with it. The document keeps a mark when the file had one or the user chose it.
+PassOutcome countChosen(PieceReader &file, const TextEncoding &chosen, qint64 capacity,
+                        ReadProgress &progress, CountedText &counted, TextEncoding &encoding)
+{
+    const std::optional<TextEncoding> marked = MarkedEncoding(file.start(4));
+    const bool ownMark = marked && marked->kind() == chosen.kind();
+    const qint64 skip = ownMark ? marked->byteOrderMark().size() : 0;
+    encoding = chosen.withByteOrderMark(ownMark || chosen.hasByteOrderMark());
+    bool validUtf8 = false;
+    const auto countBytesFrom = [&](qint64 from) {
+        progress.startPass(CountedEighths);
+        return countBytes(file, from, capacity, progress, counted, validUtf8);
+    };
+    PassOutcome outcome = PassOutcome::Done;
+    if (chosen.kind() == TextEncoding::Utf8 || chosen.kind() == TextEncoding::Bytes) {
+        // UTF-8 stray bytes and all
+        outcome = countBytesFrom(chosen.kind() == TextEncoding::Utf8 ? skip : 0);
+    } else {
+        if (chosen.kind() == TextEncoding::CodePage) // a scan needs the bytes counted first
+            outcome = countBytesFrom(0);
+        if (outcome == PassOutcome::Done)
+            outcome = countIn(file, encoding, skip, capacity, progress, counted);
+    }
+    if (outcome != PassOutcome::NotText)
+        return outcome;
+    encoding = TextEncoding(TextEncoding::Bytes);
+    return countBytesFrom(0);
+}
+
+// Settles how the editor takes the file, and counts its text so taken: in the encoding a byte
+// order mark names; else in UTF-16 or UTF-32 where its zero bytes fall as theirs do; else in
+// UTF-8 where it is valid UTF-8, or nearly so; else in the code page its sample most likely is.
+// A file that is no text in its encoding, or whose bytes would not come back from it as they
+// were, is taken as its bytes, one character each.
 PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &marked, qint64 capacity,
                       ReadProgress &progress, CountedText &counted, TextEncoding &encoding)
 {
@@ -284,26 +368,38 @@ PassOutcome countText(PieceReader &file, const std::optional<TextEncoding> &mark
             countDecoded(file, encoding, markSize, capacity, progress, counted);
         return decoded == PassOutcome::NotText ? countAsBytes() : decoded;
     }
+    // UTF-16 of Latin letters is valid UTF-8 too, with a NUL in every other byte.
+    if (const std::optional<TextEncoding> unicode =
+            marked ? std::nullopt : UnmarkedUnicode(file.start(DetectionSampleSize))) {
+        encoding = *unicode;
+        const PassOutcome decoded = countIn(file, encoding, 0, capacity, progress, counted);
+        if (decoded != PassOutcome::NotText)
+            return decoded;
+    }
 
     progress.startPass(CountedEighths);
     const PassOutcome bytes = countBytes(file, markSize, capacity, progress, counted, validUtf8);
     if (bytes != PassOutcome::Done)
         return bytes;
-    if (validUtf8) {
+    const QByteArray sample = validUtf8 ? QByteArray() : detectionSample(file, markSize);
+    if (validUtf8 || MostlyUtf8(sample)) {
+        // Stray bytes stay as they are: the engine shows each as a byte of its own.
         encoding = marked.value_or(TextEncoding());
         return PassOutcome::Done;
     }
     if (marked) // a UTF-8 mark before what is no UTF-8: the mark's bytes are part of the text
         return countAsBytes();
 
-    encoding = TextEncoding::OfCodePage(SystemCodePage());
-    progress.startPass(ScannedEighths);
-    const PassOutcome scanned = scanCodePage(file, encoding, capacity, progress, counted);
-    if (scanned == PassOutcome::NotText) { // its bytes, as counted
-        encoding = TextEncoding(TextEncoding::Bytes);
-        return PassOutcome::Done;
+    const CountedText asBytes = counted;
+    for (const TextEncoding &codePage : LikelyCodePages(sample, SystemCodePage())) {
+        encoding = codePage;
+        const PassOutcome outcome = countIn(file, encoding, 0, capacity, progress, counted);
+        if (outcome != PassOutcome::NotText)
+            return outcome;
+        counted = asBytes;
     }
-    return scanned;
+    encoding = TextEncoding(TextEncoding::Bytes); // its bytes, as counted
+    return PassOutcome::Done;
 }
 
 // Refused before anything is made when the text's buffer of `room` bytes, its index and the
@@ -355,7 +451,7 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
         decoder.emplace(encoding, TextDecoder::Check::None);
     TextNormalizer normalizer(TextNormalizer::Utf8Check::Off);
     LineBreakCount loadedBreaks;
-    qint64 fileBytes = encoding.byteOrderMark().size();
+    qint64 fileBytes = counted.markBytes;
     file.rewindDigesting(fileBytes);
     qint64 total = 0; // once converted
     QByteArray decoded;
@@ -434,12 +530,14 @@ LoadedText::~LoadedText()
         m_loader->Release(); // the document goes with it
 }
 
-LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress &progress)
+LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress &progress,
+                        const std::optional<TextEncoding> &chosen)
 {
     // A file whose bytes change while it is read is read again from the start, a few times; the
     // memory of a reading goes before the next.
     for (int attempt = 1;; ++attempt) {
-        if (std::optional<LoadedText> loaded = LoadedText::readFile(name, capacity, progress))
+        if (std::optional<LoadedText> loaded =
+                LoadedText::readFile(name, capacity, progress, chosen))
             return std::move(*loaded);
         if (attempt == ReadAttempts)
             cannotOpen(name); // it never held still
@@ -447,7 +545,8 @@ LoadedText ReadTextFile(const QString &name, qint64 capacity, const WorkProgress
 }
 
 std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capacity,
-                                               const WorkProgress &progress)
+                                               const WorkProgress &progress,
+                                               const std::optional<TextEncoding> &chosen)
 {
     PieceReader file(name);
     const std::optional<FileStamp> stamp = file.stamp();
@@ -460,8 +559,10 @@ std::optional<LoadedText> LoadedText::readFile(const QString &name, qint64 capac
     CountedText counted;
     ReadProgress reading(progress, size, counted);
     LoadedText loaded;
-    if (countText(file, marked, capacity, reading, counted, loaded.m_encoding) ==
-        PassOutcome::Stopped)
+    const PassOutcome counting =
+        chosen ? countChosen(file, *chosen, capacity, reading, counted, loaded.m_encoding)
+               : countText(file, marked, capacity, reading, counted, loaded.m_encoding);
+    if (counting == PassOutcome::Stopped)
         return LoadedText();
 
     const qint64 room = std::min(counted.size() + EditingRoom, capacity);

@@ -34,11 +34,13 @@ public:
     const std::optional<FileStamp> &stamp() const { return m_stamp; }
 
 private:
-    friend LoadedText ReadTextFile(const QString &, qint64, const WorkProgress &);
+    friend LoadedText ReadTextFile(const QString &, qint64, const WorkProgress &,
+                                   const std::optional<TextEncoding> &);
     friend void ShowLoadedText(TMemo &, LoadedText &&);
     // Reads the file once, from the start; nothing when its bytes changed under the reading.
     static std::optional<LoadedText> readFile(const QString &name, qint64 capacity,
-                                              const WorkProgress &progress);
+                                              const WorkProgress &progress,
+                                              const std::optional<TextEncoding> &chosen);
     ILoader *m_loader = nullptr; // the document, filled and not yet shown
     TextEncoding m_encoding;
     qint64 m_work = 0;
@@ -47,20 +49,22 @@ private:
     std::optional<FileStamp> m_stamp;
 };
 
-// Reads the whole file into a new editor document. A byte order mark names its encoding (UTF-8,
-// UTF-16 or UTF-32); without one a file of valid UTF-8 is UTF-8, and any other is text in the
-// system's code page. The text is decoded into UTF-8 only where encoding it again gives back
-// exactly the file's bytes; a file that is no text in its encoding is taken as its bytes, one
-// character each. Lone CR and lone LF become CR LF, and nothing else changes. Raises "Cannot
-// open file <name>" when the file cannot be read or is not a regular file, and "Text exceeds
-// memo capacity" when its text would pass `capacity` bytes, when a line would pass
-// LongestLineCapacity, or when the text, its index of lines and the layout of its longest line
-// would need more memory than is available. A text past a gigabyte becomes a large document.
-// A file whose bytes change between the counting and the loading is read again; one that never
-// holds still raises "Cannot open file <name>". When `progress` stops it, returns a text that
-// wasStopped().
+// Reads the whole file into a new editor document, in the encoding `chosen` when given, else in
+// the one it most likely is: the one its byte order mark names; UTF-16 or UTF-32 where its zero
+// bytes fall as theirs do; UTF-8 where it is valid UTF-8, or nearly (its stray bytes kept as
+// they are); else the code page its sample most likely is, the system's where in doubt. The
+// text is decoded into UTF-8 only where encoding it again gives back exactly the file's bytes;
+// a file that is no text in its encoding is taken as its bytes, one character each. Lone CR and
+// lone LF become CR LF, and nothing else changes. Raises "Cannot open file <name>" when the file
+// cannot be read or is not a regular file, and "Text exceeds memo capacity" when its text would
+// pass `capacity` bytes, when a line would pass LongestLineCapacity, or when the text, its index
+// of lines and the layout of its longest line would need more memory than is available. A text
+// past a gigabyte becomes a large document. A file whose bytes change between the counting and
+// the loading is read again; one that never holds still raises "Cannot open file <name>". When
+// `progress` stops it, returns a text that wasStopped().
 LoadedText ReadTextFile(const QString &name, qint64 capacity = NoCapacityLimit,
-                        const WorkProgress &progress = {});
+                        const WorkProgress &progress = {},
+                        const std::optional<TextEncoding> &chosen = std::nullopt);
 
 // Makes the editor show the loaded text, with empty undo history: as UTF-8 when the file was
 // text in its encoding, else one character per byte; the editor keeps the file's encoding.

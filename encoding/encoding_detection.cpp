@@ -1,0 +1,300 @@
+#include "encoding/encoding_detection.h"
+
+#include "encoding/code_page.h"
+#include "encoding/text_conversion.h"
+
+#include <unicode/ucsdet.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+// ICU's confidence, 0 to 100, from which the detector's choice is taken over the user's code
+// page: for a code page of the user's script (KOI8-R for a Russian user), and for one of another
+// (Big5 for a user of simplified Chinese; below that, a few lines of Japanese come out as
+// KOI8-R), by at least Margin over what it makes of the user's own. A code page the detector
+// cannot tell (Thai, Baltic, Vietnamese) is overruled only where it is all but certain.
+constexpr int SureOfScript = 20;
+constexpr int SureOfOther = 36;
+constexpr int SureBeyondDetector = 80;
+constexpr int Margin = 10;
+// Bytes past ASCII the sample must hold before the detector is heard at all: a handful tells
+// nothing, and such a file stays as it opened before.
+constexpr qsizetype Evidence = 8;
+
+// ICU's names for what its detector tells, and the code page read for each. ISO-8859-1 and
+// ISO-8859-9 text is Windows-1252 and Windows-1254 text alike; GB18030 is mostly GBK. The
+// detector names an ISO code page's Windows sibling only where a byte of 0x80 to 0x9F shows
+// it, so a text it names by the one may be the other: which holds more letters tells.
+struct DetectedName {
+    const char *name;
+    int codePage;
+    int sibling;
+};
+constexpr DetectedName DetectedNames[] = {
+    {"ISO-8859-1", 1252, 0},
+    {"windows-1252", 1252, 0},
+    {"ISO-8859-2", 28592, 1250},
+    {"windows-1250", 1250, 28592},
+    {"ISO-8859-5", 28595, 0},
+    {"windows-1251", 1251, 0},
+    {"KOI8-R", 20866, 0},
+    {"ISO-8859-6", 28596, 1256},
+    {"windows-1256", 1256, 28596},
+    {"ISO-8859-7", 28597, 1253},
+    {"windows-1253", 1253, 28597},
+    {"ISO-8859-8", 28598, 1255},
+    {"ISO-8859-8-I", 28598, 1255},
+    {"windows-1255", 1255, 28598},
+    {"ISO-8859-9", 1254, 0},
+    {"windows-1254", 1254, 0},
+    {"Shift_JIS", 932, 0},
+    {"EUC-JP", 51932, 0},
+    {"EUC-KR", 949, 0},
+    {"Big5", 950, 0},
+    {"GB18030", 936, 54936},
+};
+
+const DetectedName *detectedName(const char *name)
+{
+    for (const DetectedName &detected : DetectedNames) {
+        if (std::strcmp(detected.name, name) == 0)
+            return &detected;
+    }
+    return nullptr;
+}
+
+// Whether ICU's detector has a model for text in the code page.
+bool detectorKnows(int codePage)
+{
+    return std::any_of(std::begin(DetectedNames), std::end(DetectedNames),
+                       [codePage](const DetectedName &name) { return name.codePage == codePage; });
+}
+
+// The code page a text of the user's language is also found in when its own does not hold it:
+// GB18030 is GBK with characters of four bytes added.
+int widerCodePage(int codePage)
+{
+    return codePage == 936 ? 54936 : 0;
+}
+
+struct Guess {
+    int codePage;
+    int sibling;
+    int confidence;
+};
+
+struct CloseDetector {
+    void operator()(UCharsetDetector *detector) const { ucsdet_close(detector); }
+};
+
+// What ICU's detector makes of the sample, most likely first; a code page it names more than
+// once keeps its best confidence.
+QList<Guess> detectorGuesses(QByteArrayView sample)
+{
+    QList<Guess> guesses;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, CloseDetector> detector(ucsdet_open(&status));
+    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &status);
+    int32_t count = 0;
+    const UCharsetMatch **matches = ucsdet_detectAll(detector.get(), &count, &status);
+    if (U_FAILURE(status))
+        return guesses;
+    for (int32_t i = 0; i < count; ++i) {
+        const DetectedName *name = detectedName(ucsdet_getName(matches[i], &status));
+        const int confidence = ucsdet_getConfidence(matches[i], &status);
+        if (U_FAILURE(status) || !name)
+            continue;
+        const bool known = std::any_of(guesses.cbegin(), guesses.cend(), [&](const Guess &guess) {
+            return guess.codePage == name->codePage;
+        });
+        if (!known)
+            guesses.append({name->codePage, name->sibling, confidence});
+    }
+    return guesses;
+}
+
+QByteArray decodedSample(QByteArrayView sample, const TextEncoding &encoding)
+{
+    QByteArray text;
+    TextDecoder decoder(encoding, TextDecoder::Check::RoundTrip);
+    if (!decoder.decode(sample.data(), sample.size(), false, text))
+        return QByteArray();
+    return text;
+}
+
+// Zero bytes at each of a unit's positions, over the sample's whole units.
+template <int Width> std::array<qsizetype, Width> zerosByPosition(QByteArrayView sample)
+{
+    std::array<qsizetype, Width> zeros{};
+    const qsizetype whole = sample.size() / Width * Width;
+    for (qsizetype i = 0; i < whole; ++i)
+        zeros[i % Width] += sample[i] == 0;
+    return zeros;
+}
+
+// UTF-32 holds no code point past U+10FFFF: in every unit the highest byte is zero, and the next
+// at most 0x10.
+bool looksUtf32(QByteArrayView sample, bool littleEndian)
+{
+    const qsizetype units = sample.size() / 4;
+    if (units < 2)
+        return false;
+    qsizetype nonZero = 0;
+    for (qsizetype unit = 0; unit < units; ++unit) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(sample.data()) + unit * 4;
+        const unsigned char highest = littleEndian ? bytes[3] : bytes[0];
+        const unsigned char plane = littleEndian ? bytes[2] : bytes[1];
+        if (highest != 0 || plane > 0x10)
+            return false;
+        nonZero += bytes[0] | bytes[1] | bytes[2] | bytes[3] ? 1 : 0;
+    }
+    return nonZero * 2 > units; // not a file of zeros
+}
+
+} // namespace
+
+std::optional<TextEncoding> UnmarkedUnicode(QByteArrayView sample)
+{
+    if (looksUtf32(sample, true))
+        return TextEncoding(TextEncoding::Utf32LE);
+    if (looksUtf32(sample, false))
+        return TextEncoding(TextEncoding::Utf32BE);
+    // In UTF-16 the high byte of every character of Latin-1 is zero, and its low byte hardly
+    // ever: one side of the units has many zeros, the other almost none. Spaces, digits and line
+    // breaks put some on that side even in Chinese; random bytes a unit in 256.
+    const qsizetype units = sample.size() / 2;
+    if (units < 2)
+        return std::nullopt;
+    const auto zeros = zerosByPosition<2>(sample);
+    const qsizetype enough = std::max<qsizetype>(2, units / 32);
+    for (const auto &[high, low, kind] :
+         {std::tuple(1, 0, TextEncoding::Utf16LE), std::tuple(0, 1, TextEncoding::Utf16BE)}) {
+        if (zeros[high] >= enough && zeros[low] * 8 <= zeros[high])
+            return TextEncoding(kind);
+    }
+    return std::nullopt;
+}
+
+bool MostlyUtf8(QByteArrayView sample)
+{
+    const auto *byte = reinterpret_cast<const unsigned char *>(sample.data());
+    const auto *const end = byte + sample.size();
+    qsizetype characters = 0;
+    qsizetype stray = 0;
+    while (byte < end) {
+        if (*byte < 0x80) {
+            ++byte;
+            continue;
+        }
+        const qsizetype left = end - byte;
+        const qsizetype length = std::min<qsizetype>(left, 4);
+        // QUtf8 checks a whole sequence, overlong forms and surrogates included.
+        qsizetype taken = 0;
+        for (qsizetype size = 2; size <= length; ++size) {
+            if (QByteArrayView(byte, size).isValidUtf8()) {
+                taken = size;
+                break;
+            }
+        }
+        if (taken) {
+            ++characters;
+            byte += taken;
+        } else if (left < 4 && *byte >= 0xC2) {
+            break; // a character cut off at the end of the sample
+        } else {
+            ++stray;
+            ++byte;
+        }
+    }
+    return characters > 0 && stray * 4 <= characters;
+}
+
+bool SampleHolds(QByteArrayView sample, const TextEncoding &encoding)
+{
+    QByteArray text;
+    TextDecoder decoder(encoding, TextDecoder::Check::RoundTrip);
+    return decoder.decode(sample.data(), sample.size(), false, text);
+}
+
+namespace {
+
+// The letters and marks among the sample's characters past ASCII, read in the code page; -1
+// where it does not hold the sample.
+qsizetype lettersIn(QByteArrayView sample, int codePage)
+{
+    const QByteArray text = decodedSample(sample, TextEncoding::OfCodePage(codePage));
+    if (text.isEmpty() && !sample.isEmpty())
+        return -1;
+    qsizetype letters = 0;
+    for (const QChar c : QString::fromUtf8(text))
+        letters += c.unicode() >= 0x80 && (c.isLetter() || c.isMark());
+    return letters;
+}
+
+// Of a guess and its sibling, the one that reads the sample as more letters; the user's, else
+// the guess, where they tie.
+int likelierSibling(QByteArrayView sample, const Guess &guess, int userCodePage)
+{
+    if (!guess.sibling)
+        return guess.codePage;
+    const qsizetype guessed = lettersIn(sample, guess.codePage);
+    const qsizetype sibling = lettersIn(sample, guess.sibling);
+    if (guessed != sibling)
+        return guessed > sibling ? guess.codePage : guess.sibling;
+    return guess.sibling == userCodePage ? userCodePage : guess.codePage;
+}
+
+// The confidence from which the guess is taken.
+int sureness(const Guess &guess, int userCodePage)
+{
+    if (CodePageScript(guess.codePage) == CodePageScript(userCodePage))
+        return SureOfScript;
+    return detectorKnows(userCodePage) ? SureOfOther : SureBeyondDetector;
+}
+
+} // namespace
+
+QList<TextEncoding> LikelyCodePages(QByteArrayView sample, int userCodePage)
+{
+    const TextEncoding user = TextEncoding::OfCodePage(userCodePage);
+    const bool userHolds = SampleHolds(sample, user);
+    const qsizetype pastAscii =
+        std::count_if(sample.begin(), sample.end(), [](char c) { return c & 0x80; });
+    QList<TextEncoding> likely;
+    if (pastAscii >= Evidence) {
+        int userConfidence = 0;
+        std::optional<Guess> best;
+        for (const Guess &guess : detectorGuesses(sample)) {
+            if (guess.codePage == userCodePage || guess.sibling == userCodePage)
+                userConfidence = std::max(userConfidence, guess.confidence);
+            if (!best && SampleHolds(sample, TextEncoding::OfCodePage(guess.codePage)))
+                best = guess;
+        }
+        // Over a user's code page that holds the sample too, only by a margin.
+        const bool taken =
+            best && best->confidence >= sureness(*best, userCodePage) &&
+            (!userHolds || best->codePage == userCodePage || best->sibling == userCodePage ||
+             best->confidence >= userConfidence + Margin);
+        if (taken) {
+            const TextEncoding detected =
+                TextEncoding::OfCodePage(likelierSibling(sample, *best, userCodePage));
+            // The same text either way: the user's, which may hold more of what is typed next.
+            const bool same =
+                userHolds && decodedSample(sample, detected) == decodedSample(sample, user);
+            likely.append(same ? user : detected);
+            if (best->codePage == 936)
+                likely.append(TextEncoding::OfCodePage(widerCodePage(936)));
+        }
+    }
+    if (userHolds && !likely.contains(user))
+        likely.append(user);
+    if (const int wider = widerCodePage(userCodePage);
+        wider && SampleHolds(sample, TextEncoding::OfCodePage(wider)))
+        likely.append(TextEncoding::OfCodePage(wider));
+    return likely;
+}
