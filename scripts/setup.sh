@@ -9,7 +9,8 @@ packages=(cmake make g++ pkgconf qt6-base-dev libqscintilla2-qt6-dev libicu-dev 
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(clang-format xvfb xauth xdotool xclip x11-utils openbox imagemagick util-linux clang libclang-rt-14-dev
                desktop-file-utils appstream lintian dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-               fonts-wqy-microhei fonts-noto-color-emoji locales valgrind)
+               fonts-wqy-microhei fonts-noto-color-emoji locales valgrind
+               python3 gettext libglib2.0-data coreutils grep libuchardet0)
 fi
 
 missing=()
