@@ -15,21 +15,25 @@ namespace {
 
 // ICU's confidence, 0 to 100, from which the detector's choice is taken over the user's code
 // page: for a code page of the user's script (KOI8-R for a Russian user), and for one of another
-// (Big5 for a user of simplified Chinese; below that, a few lines of Japanese come out as
-// KOI8-R), by at least Margin over what it makes of the user's own. A code page the detector
+// (Big5 for a user of simplified Chinese), by at least Margin over what it makes of the user's
+// own. Below SureOfOther a few lines of Japanese come out as KOI8-R; past LongEvidence bytes it
+// is surer, but its model for Russian likes Ukrainian only so much. A code page the detector
 // cannot tell (Thai, Baltic, Vietnamese) is overruled only where it is all but certain.
 constexpr int SureOfScript = 20;
 constexpr int SureOfOther = 36;
+constexpr int SureOfOtherAtLength = 20;
+constexpr qsizetype LongEvidence = 256;
 constexpr int SureBeyondDetector = 80;
-constexpr int Margin = 10;
-// Bytes past ASCII the sample must hold before the detector is heard at all: a handful tells
-// nothing, and such a file stays as it opened before.
+constexpr int Margin = 15;
+// Bytes past ASCII the sample must hold before the detector is heard over the user's code page:
+// a handful tells nothing, and such a file stays as it opened before.
 constexpr qsizetype Evidence = 8;
 
 // ICU's names for what its detector tells, and the code page read for each. ISO-8859-1 and
-// ISO-8859-9 text is Windows-1252 and Windows-1254 text alike; GB18030 is mostly GBK. The
-// detector names an ISO code page's Windows sibling only where a byte of 0x80 to 0x9F shows
-// it, so a text it names by the one may be the other: which holds more letters tells.
+// ISO-8859-9 text is Windows-1252 and Windows-1254 text alike; GB18030 is mostly GBK. For
+// Central European, Greek and Hebrew the detector has one model for the ISO code page and its
+// Windows sibling, and names the Windows one only where a byte of 0x80 to 0x9F shows it, so a
+// text it names by the one may be the other: which holds more letters tells.
 struct DetectedName {
     const char *name;
     int codePage;
@@ -43,8 +47,8 @@ constexpr DetectedName DetectedNames[] = {
     {"ISO-8859-5", 28595, 0},
     {"windows-1251", 1251, 0},
     {"KOI8-R", 20866, 0},
-    {"ISO-8859-6", 28596, 1256},
-    {"windows-1256", 1256, 28596},
+    {"ISO-8859-6", 28596, 0},
+    {"windows-1256", 1256, 0},
     {"ISO-8859-7", 28597, 1253},
     {"windows-1253", 1253, 28597},
     {"ISO-8859-8", 28598, 1255},
@@ -68,12 +72,15 @@ const DetectedName *detectedName(const char *name)
     return nullptr;
 }
 
-// Whether ICU's detector has a model for text in the code page.
-bool detectorKnows(int codePage)
+} // namespace
+
+bool DetectorKnows(int codePage)
 {
     return std::any_of(std::begin(DetectedNames), std::end(DetectedNames),
                        [codePage](const DetectedName &name) { return name.codePage == codePage; });
 }
+
+namespace {
 
 // The code page a text of the user's language is also found in when its own does not hold it:
 // GB18030 is GBK with characters of four bytes added.
@@ -86,6 +93,7 @@ struct Guess {
     int codePage;
     int sibling;
     int confidence;
+    QByteArray language; // ISO 639, as the detector heard it
 };
 
 struct CloseDetector {
@@ -107,13 +115,14 @@ QList<Guess> detectorGuesses(QByteArrayView sample)
     for (int32_t i = 0; i < count; ++i) {
         const DetectedName *name = detectedName(ucsdet_getName(matches[i], &status));
         const int confidence = ucsdet_getConfidence(matches[i], &status);
+        const char *language = ucsdet_getLanguage(matches[i], &status);
         if (U_FAILURE(status) || !name)
             continue;
         const bool known = std::any_of(guesses.cbegin(), guesses.cend(), [&](const Guess &guess) {
             return guess.codePage == name->codePage;
         });
         if (!known)
-            guesses.append({name->codePage, name->sibling, confidence});
+            guesses.append({name->codePage, name->sibling, confidence, QByteArray(language)});
     }
     return guesses;
 }
@@ -223,38 +232,62 @@ bool SampleHolds(QByteArrayView sample, const TextEncoding &encoding)
 
 namespace {
 
-// The letters and marks among the sample's characters past ASCII, read in the code page; -1
-// where it does not hold the sample.
-qsizetype lettersIn(QByteArrayView sample, int codePage)
+// The letters past ASCII that the languages the detector hears in Central European text write:
+// a Polish "ą" is a Czech "š" in the other sibling.
+struct Alphabet {
+    const char *language;
+    const char16_t *letters;
+};
+constexpr Alphabet Alphabets[] = {
+    {"cs", u"áčďéěíňóřšťúůýž"},
+    {"hu", u"áéíóöőúüű"},
+    {"pl", u"ąćęłńóśźż"},
+    {"ro", u"ăâîşţșț"},
+};
+
+// The sample's characters past ASCII, read in the code page, that are letters of the language
+// (or any letters or marks, for a language not in the table); -1 where the code page does not
+// hold the sample.
+qsizetype lettersIn(QByteArrayView sample, int codePage, const QByteArray &language)
 {
     const QByteArray text = decodedSample(sample, TextEncoding::OfCodePage(codePage));
     if (text.isEmpty() && !sample.isEmpty())
         return -1;
-    qsizetype letters = 0;
-    for (const QChar c : QString::fromUtf8(text))
-        letters += c.unicode() >= 0x80 && (c.isLetter() || c.isMark());
-    return letters;
+    const auto alphabet = std::find_if(std::begin(Alphabets), std::end(Alphabets),
+                                       [&](const Alphabet &a) { return language == a.language; });
+    const QString letters =
+        alphabet != std::end(Alphabets) ? QString::fromUtf16(alphabet->letters) : QString();
+    qsizetype count = 0;
+    for (const QChar c : QString::fromUtf8(text)) {
+        if (c.unicode() >= 0x80)
+            count += letters.isEmpty() ? c.isLetter() || c.isMark() : letters.contains(c.toLower());
+    }
+    return count;
 }
 
-// Of a guess and its sibling, the one that reads the sample as more letters; the user's, else
-// the guess, where they tie.
+// Of a guess and its sibling, the one that holds the sample and reads it as more letters of the
+// language heard; where they tie, the user's, whose text it then may well be.
 int likelierSibling(QByteArrayView sample, const Guess &guess, int userCodePage)
 {
+    const qsizetype guessed = lettersIn(sample, guess.codePage, guess.language);
     if (!guess.sibling)
-        return guess.codePage;
-    const qsizetype guessed = lettersIn(sample, guess.codePage);
-    const qsizetype sibling = lettersIn(sample, guess.sibling);
+        return guessed >= 0 ? guess.codePage : 0;
+    const qsizetype sibling = lettersIn(sample, guess.sibling, guess.language);
+    if (guessed < 0 && sibling < 0)
+        return 0;
     if (guessed != sibling)
         return guessed > sibling ? guess.codePage : guess.sibling;
     return guess.sibling == userCodePage ? userCodePage : guess.codePage;
 }
 
-// The confidence from which the guess is taken.
-int sureness(const Guess &guess, int userCodePage)
+// The confidence from which the guess is taken, for a sample of `pastAscii` bytes past ASCII.
+int sureness(const Guess &guess, int userCodePage, qsizetype pastAscii)
 {
     if (CodePageScript(guess.codePage) == CodePageScript(userCodePage))
         return SureOfScript;
-    return detectorKnows(userCodePage) ? SureOfOther : SureBeyondDetector;
+    if (!DetectorKnows(userCodePage))
+        return SureBeyondDetector;
+    return pastAscii >= LongEvidence ? SureOfOtherAtLength : SureOfOther;
 }
 
 } // namespace
@@ -266,29 +299,34 @@ QList<TextEncoding> LikelyCodePages(QByteArrayView sample, int userCodePage)
     const qsizetype pastAscii =
         std::count_if(sample.begin(), sample.end(), [](char c) { return c & 0x80; });
     QList<TextEncoding> likely;
-    if (pastAscii >= Evidence) {
+    if (pastAscii > 0) {
         int userConfidence = 0;
         std::optional<Guess> best;
+        int bestCodePage = 0;
         for (const Guess &guess : detectorGuesses(sample)) {
             if (guess.codePage == userCodePage || guess.sibling == userCodePage)
                 userConfidence = std::max(userConfidence, guess.confidence);
-            if (!best && SampleHolds(sample, TextEncoding::OfCodePage(guess.codePage)))
-                best = guess;
+            if (!best) {
+                bestCodePage = likelierSibling(sample, guess, userCodePage);
+                if (bestCodePage)
+                    best = guess;
+            }
         }
-        // Over a user's code page that holds the sample too, only by a margin.
-        const bool taken =
-            best && best->confidence >= sureness(*best, userCodePage) &&
-            (!userHolds || best->codePage == userCodePage || best->sibling == userCodePage ||
-             best->confidence >= userConfidence + Margin);
+        // Over a user's code page that holds the sample too, only by a margin. A few bytes
+        // past ASCII tell only which of two siblings the user's text is in.
+        const bool ownModel =
+            best && (best->codePage == userCodePage || best->sibling == userCodePage);
+        const bool taken = best && (pastAscii >= Evidence || ownModel) &&
+                           best->confidence >= sureness(*best, userCodePage, pastAscii) &&
+                           (!userHolds || ownModel || best->confidence >= userConfidence + Margin);
         if (taken) {
-            const TextEncoding detected =
-                TextEncoding::OfCodePage(likelierSibling(sample, *best, userCodePage));
+            const TextEncoding detected = TextEncoding::OfCodePage(bestCodePage);
             // The same text either way: the user's, which may hold more of what is typed next.
             const bool same =
                 userHolds && decodedSample(sample, detected) == decodedSample(sample, user);
             likely.append(same ? user : detected);
-            if (best->codePage == 936)
-                likely.append(TextEncoding::OfCodePage(widerCodePage(936)));
+            if (const int wider = widerCodePage(bestCodePage))
+                likely.append(TextEncoding::OfCodePage(wider));
         }
     }
     if (userHolds && !likely.contains(user))

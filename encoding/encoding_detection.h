@@ -30,6 +30,10 @@ bool MostlyUtf8(QByteArrayView sample);
 // sample: the file is then its bytes, one character each.
 QList<TextEncoding> LikelyCodePages(QByteArrayView sample, int userCodePage);
 
+// Whether ICU's charset detector, which LikelyCodePages asks, has a model for text in the code
+// page: it has none for Thai, Baltic and Vietnamese.
+bool DetectorKnows(int codePage);
+
 // Whether the sample, the start of a file, decodes in the encoding and comes back as it was; a
 // character cut off at its end is no fault.
 bool SampleHolds(QByteArrayView sample, const TextEncoding &encoding);

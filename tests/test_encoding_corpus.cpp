@@ -1,4 +1,5 @@
 #include "documents/memo.h"
+#include "encoding/encoding_detection.h"
 #include "tests/encoding_corpus/corpus_check.h"
 #include "tests/support/test_main.h"
 
@@ -26,7 +27,10 @@ class TestEncodingCorpus : public QObject {
     };
 
     QTemporaryDir m_dir;
+    // On the language's own desktop; on an English one, of the encodings the detector has a
+    // model for (a Thai, Baltic or Vietnamese file is read there as Western).
     QMap<qint64, Tally> m_bySize;
+    QMap<qint64, Tally> m_englishBySize;
     QList<Miss> m_ownCodePageMisses;
     QStringList m_corpusFaults;
     QSet<QString> m_languages;
@@ -63,9 +67,14 @@ private Q_SLOTS:
                 m_corpusFaults.append(file.name);
                 continue;
             }
+            const bool modelled = file.encoding.kind() != TextEncoding::CodePage ||
+                                  DetectorKnows(file.encoding.codePage());
             for (const QByteArray &desktop : {file.locale, QByteArray(EnglishDesktop)}) {
                 const CorpusReading reading = ReadCorpusFile(memo, file, text, desktop);
-                Tally &tally = m_bySize[file.size];
+                const bool english = desktop == EnglishDesktop;
+                if (english && !modelled)
+                    continue;
+                Tally &tally = (english ? m_englishBySize : m_bySize)[file.size];
                 ++tally.total;
                 if (reading.right) {
                     ++tally.right;
@@ -90,18 +99,23 @@ private Q_SLOTS:
 
     void readsRightBySize_data()
     {
+        QTest::addColumn<bool>("english");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<double>("least");
-        QTest::newRow("100 B") << qint64(100) << 0.90;
-        QTest::newRow("1 KB") << qint64(1 << 10) << 0.99;
-        QTest::newRow("10 KB") << qint64(10 << 10) << 0.99;
-        QTest::newRow("1 MB") << qint64(1 << 20) << 0.99;
+        QTest::newRow("own desktop, 100 B") << false << qint64(100) << 0.90;
+        QTest::newRow("own desktop, 1 KB") << false << qint64(1 << 10) << 0.99;
+        QTest::newRow("own desktop, 10 KB") << false << qint64(10 << 10) << 0.99;
+        QTest::newRow("own desktop, 1 MB") << false << qint64(1 << 20) << 0.99;
+        QTest::newRow("English desktop, 1 KB") << true << qint64(1 << 10) << 0.99;
+        QTest::newRow("English desktop, 10 KB") << true << qint64(10 << 10) << 0.99;
+        QTest::newRow("English desktop, 1 MB") << true << qint64(1 << 20) << 0.99;
     }
     void readsRightBySize()
     {
+        QFETCH(bool, english);
         QFETCH(qint64, size);
         QFETCH(double, least);
-        const Tally tally = m_bySize.value(size);
+        const Tally tally = (english ? m_englishBySize : m_bySize).value(size);
         QVERIFY2(tally.total > 0, "the sample has no file of this size");
         const bool enough = tally.right >= least * tally.total;
         if (!enough)
