@@ -74,8 +74,17 @@ TChildForm::TChildForm(QWidget *parent)
     m_memo->installEventFilter(this);
     m_memo->viewport()->installEventFilter(this);
     connect(Timer1, &QTimer::timeout, this, &TChildForm::Timer1Timer);
+    // A screen reader tells the encoding, as the frame shows it nowhere.
+    connect(m_memo, &TMemo::FileEncodingChanged, this, &TChildForm::describeEncoding);
+    describeEncoding(m_memo->FileEncoding());
 
     FormCreate();
+}
+
+void TChildForm::describeEncoding(const TextEncoding &encoding)
+{
+    setAccessibleDescription(encoding.name());
+    m_memo->setAccessibleDescription(encoding.name());
 }
 
 TMemo *TChildForm::Memo() const

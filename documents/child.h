@@ -46,6 +46,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void describeEncoding(const TextEncoding &encoding);
     void FormCreate();
     void MemoKeyUp();
     void MemoMouseUp();

@@ -352,3 +352,30 @@ void TMemo::restoreNuls(int type, long length)
     const QByteArray bytes = std::exchange(m_arrivingWithNuls, QByteArray());
     SendScintilla(SCI_CHANGEINSERTION, static_cast<unsigned long>(bytes.size()), bytes.constData());
 }
+
+void TMemo::SetFileEncoding(const TextEncoding &encoding)
+{
+    m_fileEncoding = encoding;
+    emit FileEncodingChanged(encoding);
+}
+
+void TMemo::TakeFileEncoding(const TextEncoding &encoding)
+{
+    if (!isUtf8() && encoding.kind() != TextEncoding::Bytes) {
+        const long caret = SendScintilla(SCI_GETCURRENTPOS);
+        const auto *bytes =
+            static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        const QByteArray before(bytes, SendScintilla(SCI_GETLENGTH));
+        const QByteArray text = QString::fromLatin1(before).toUtf8();
+        setUtf8(true);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        SendScintilla(SCI_SETTEXT, 0UL, text.constData());
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETSAVEPOINT);
+        // The caret stays before the same character.
+        const long at = QString::fromLatin1(before.left(caret)).toUtf8().size();
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(at));
+    }
+    SetFileEncoding(encoding);
+}

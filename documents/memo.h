@@ -45,7 +45,14 @@ public:
 
     // How the document's file holds its text: saving writes the text back so.
     const TextEncoding &FileEncoding() const { return m_fileEncoding; }
-    void SetFileEncoding(const TextEncoding &encoding) { m_fileEncoding = encoding; }
+    void SetFileEncoding(const TextEncoding &encoding);
+    // Takes the encoding the text was just saved in as its own. A document that held its file's
+    // bytes one character each becomes the text they are as Latin-1, in UTF-8, and its undo
+    // history goes, as it was of the bytes.
+    void TakeFileEncoding(const TextEncoding &encoding);
+
+signals:
+    void FileEncodingChanged(const TextEncoding &encoding);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -220,7 +220,7 @@ bool MostlyUtf8(QByteArrayView sample)
             ++byte;
         }
     }
-    return characters > 0 && stray * 4 <= characters;
+    return characters > 0 && stray * 2 <= characters;
 }
 
 bool SampleHolds(QByteArrayView sample, const TextEncoding &encoding)

@@ -19,7 +19,7 @@ constexpr qsizetype DetectionSampleSize = 32 << 10;
 std::optional<TextEncoding> UnmarkedUnicode(QByteArrayView sample);
 
 // Whether a file that is not all valid UTF-8 is UTF-8 still, with a few stray bytes: the sample
-// holds characters of more than one byte, and at most one stray byte for every four of them. A
+// holds characters of more than one byte, and at most one stray byte for every two of them. A
 // text in a code page hardly ever makes one such character without making many stray bytes.
 bool MostlyUtf8(QByteArrayView sample);
 

@@ -88,8 +88,13 @@ bool TextDecoder::comesBack(const char16_t *units, qsizetype count, const char *
 }
 
 TextEncoder::TextEncoder(const TextEncoding &encoding)
-    : m_utf8(OpenConverter("UTF-8"))
-    , m_encoder(OpenConverter(encoding.converterName()))
+    : TextEncoder("UTF-8", encoding.converterName())
+{
+}
+
+TextEncoder::TextEncoder(const char *from, const char *to)
+    : m_utf8(OpenConverter(from))
+    , m_encoder(OpenConverter(to))
     , m_failed(!m_utf8 || !m_encoder)
 {
 }

@@ -39,17 +39,20 @@ private:
     bool m_failed = false;
 };
 
-// Encodes the editor's UTF-8, arriving in pieces, into a document file's encoding.
+// Encodes the editor's UTF-8 (or its Latin-1, of a document held as its bytes), arriving in
+// pieces, into a document file's encoding.
 class TextEncoder {
 public:
     explicit TextEncoder(const TextEncoding &encoding);
+    // From one of ICU's converters' encodings into another's.
+    TextEncoder(const char *from, const char *to);
 
     // Appends the piece, encoded, to `out`; `last` says that no piece follows. False at a
     // character the encoding cannot hold; the encoding is then over.
     bool encode(const char *data, qsizetype size, bool last, QByteArray &out);
 
 private:
-    ConverterPointer m_utf8;
+    ConverterPointer m_utf8; // the text's own: UTF-8, or Latin-1
     ConverterPointer m_encoder;
     // ICU converts through UTF-16, a buffer at a time, keeping what is left of it between pieces.
     std::array<char16_t, 16 << 10> m_pivot{};

@@ -6,6 +6,7 @@
 #include "documents/child.h"
 #include "documents/document_windows.h"
 #include "documents/memo.h"
+#include "files/encoding_choice.h"
 #include "files/file_dialog.h"
 #include "files/read_text_file.h"
 #include "files/write_text_file.h"
@@ -43,12 +44,13 @@ bool askFileName(QFileDialog &dialog, QString &name)
 // Reads the file into a new document window and paints it, with a progress window if that
 // takes long: the first paint lays a long line out whole. Null when the file could not be read
 // or the user cancelled; a window is then never left behind.
-TChildForm *openWithProgress(const QString &name, DocumentWindows &documents)
+TChildForm *openWithProgress(const QString &name, DocumentWindows &documents,
+                             const std::optional<TextEncoding> &encoding)
 {
     ProgressWindow progress(QStringLiteral("Opening %1").arg(name));
-    LoadedText text = ReadTextFile(name, NoCapacityLimit, [&](qint64 done, qint64 total) {
-        return progress.Advance(done, total);
-    });
+    LoadedText text = ReadTextFile(
+        name, NoCapacityLimit,
+        [&](qint64 done, qint64 total) { return progress.Advance(done, total); }, encoding);
     if (text.wasStopped())
         return nullptr;
     const qint64 work = text.work();
@@ -67,10 +69,11 @@ TChildForm *openWithProgress(const QString &name, DocumentWindows &documents)
     return nullptr;
 }
 
-// Writes the window's text, with a progress window if that takes long; false when the user
-// cancelled. A file of the document's own, or one an untitled document is saved into, is
-// remembered as written.
-bool writeWithProgress(const QString &name, const QPointer<TChildForm> &child)
+// Writes the window's text in `encoding`, else its own, with a progress window if that takes
+// long; false when the user cancelled. A file of the document's own, or one an untitled document
+// is saved into, is remembered as written.
+bool writeWithProgress(const QString &name, const QPointer<TChildForm> &child,
+                       const std::optional<TextEncoding> &encoding)
 {
     ProgressWindow progress(QStringLiteral("Saving %1").arg(name));
     std::optional<FileStamp> written;
@@ -83,7 +86,7 @@ bool writeWithProgress(const QString &name, const QPointer<TChildForm> &child)
                 // window.
                 return child && progress.Advance(done, total);
             },
-            &written);
+            &written, encoding);
     });
     if (saved && child && (child->Untitled() || name == child->FileName()))
         child->SetFileStamp(name, written);
@@ -129,6 +132,8 @@ FileCommands::FileCommands(DocumentWindows &documents, QWidget &dialogOwner)
     , m_documents(documents)
     , OpenDialog1(makeFileDialog(dialogOwner, "OpenDialog1", QFileDialog::AcceptOpen))
     , SaveDialog1(makeFileDialog(dialogOwner, "SaveDialog1", QFileDialog::AcceptSave))
+    , m_openEncoding(new EncodingChoice(*OpenDialog1, EncodingChoice::Mode::Open))
+    , m_saveEncoding(new EncodingChoice(*SaveDialog1, EncodingChoice::Mode::Save))
 {
     setObjectName(QStringLiteral("FileCommands"));
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
@@ -136,8 +141,14 @@ FileCommands::FileCommands(DocumentWindows &documents, QWidget &dialogOwner)
 
 bool FileCommands::FileOpen(QString &name)
 {
-    if (name.isEmpty() && !askFileName(*OpenDialog1, name))
-        return false;
+    // A name given, as a recent file's is, is read in the encoding it most likely is.
+    std::optional<TextEncoding> encoding;
+    if (name.isEmpty()) {
+        m_openEncoding->reset();
+        if (!askFileName(*OpenDialog1, name))
+            return false;
+        encoding = m_openEncoding->chosen();
+    }
     if (!FileExists(name)) {
         // The dialog never lists a file whose name is not UTF-8; one typed as it reads is
         // told apart from one that is not there.
@@ -150,7 +161,7 @@ bool FileCommands::FileOpen(QString &name)
         ShowMessage(notUtf8Message(name, "opened"));
         return false;
     }
-    TChildForm *child = openWithProgress(name, m_documents);
+    TChildForm *child = openWithProgress(name, m_documents, encoding);
     if (!child)
         return false;
     child->SetFileName(name);
@@ -180,15 +191,25 @@ bool FileCommands::Save_File(QString &name)
     const QPointer<TChildForm> child = m_documents.ActiveMDIChild();
     if (!child)
         return false;
-    if (name.isEmpty() && !askFileName(*SaveDialog1, name))
-        return false;
+    // A name asked for with the dialog is written in the encoding chosen there, which the
+    // document then keeps, as it takes that name; any other in the document's own.
+    std::optional<TextEncoding> encoding;
+    if (name.isEmpty()) {
+        m_saveEncoding->reset();
+        m_saveEncoding->choose(child->Memo()->FileEncoding());
+        if (!askFileName(*SaveDialog1, name))
+            return false;
+        encoding = m_saveEncoding->chosen();
+    }
     if (NameIsNotUtf8(name)) {
         ShowMessage(notUtf8Message(name, "saved"));
         return false;
     }
-    if (!mayOverwrite(*child, name) || !writeWithProgress(name, child))
+    if (!mayOverwrite(*child, name) || !writeWithProgress(name, child, encoding))
         // No, or cancelled: as if the dialog had been
         return false;
+    if (encoding && child)
+        child->Memo()->TakeFileEncoding(*encoding);
     ShowMessage(QStringLiteral("File Saved\rClick OK to continue."));
     return true;
 }

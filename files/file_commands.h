@@ -3,6 +3,7 @@
 #include <QObject>
 
 class DocumentWindows;
+class EncodingChoice;
 class QFileDialog;
 class QWidget;
 
@@ -37,4 +38,6 @@ private:
     DocumentWindows &m_documents;
     QFileDialog *OpenDialog1;
     QFileDialog *SaveDialog1;
+    EncodingChoice *m_openEncoding;
+    EncodingChoice *m_saveEncoding;
 };

@@ -317,14 +317,16 @@ QByteArray detectionSample(PieceReader &file, qint64 skip)
 }
 
 // The file's text in the encoding the user chose: after the encoding's own byte order mark if
-// the file starts with it. The document keeps a mark when the file had one or the user chose it.
+// the file starts with it. The document keeps a mark when the file had one, or the user chose
+// UTF-8 with one.
 PassOutcome countChosen(PieceReader &file, const TextEncoding &chosen, qint64 capacity,
                         ReadProgress &progress, CountedText &counted, TextEncoding &encoding)
 {
     const std::optional<TextEncoding> marked = MarkedEncoding(file.start(4));
     const bool ownMark = marked && marked->kind() == chosen.kind();
     const qint64 skip = ownMark ? marked->byteOrderMark().size() : 0;
-    encoding = chosen.withByteOrderMark(ownMark || chosen.hasByteOrderMark());
+    encoding = chosen.withByteOrderMark(
+        ownMark || (chosen.kind() == TextEncoding::Utf8 && chosen.hasByteOrderMark()));
     bool validUtf8 = false;
     const auto countBytesFrom = [&](qint64 from) {
         progress.startPass(CountedEighths);

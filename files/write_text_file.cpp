@@ -8,18 +8,34 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr qint64 WritePieceSize = 4 << 20;
 
+// ICU's converter for the bytes a file holds its text in.
+const char *converterOf(const TextEncoding &encoding)
+{
+    switch (encoding.kind()) {
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Bytes:
+        return "ISO-8859-1";
+    default:
+        return encoding.converterName();
+    }
+}
+
 // One save of an editor's text into a file: the text in pieces, each encoded in the file's own
 // encoding where it is not UTF-8, and the progress told after each.
 class TextFileWriter {
 public:
-    TextFileWriter(const QString &name, const TMemo &memo, const WorkProgress &progress)
+    TextFileWriter(const QString &name, const TMemo &memo, const TextEncoding &encoding,
+                   const WorkProgress &progress)
         : m_name(name)
         , m_memo(memo)
+        , m_encoding(encoding)
         , m_progress(progress)
         , m_file(name)
         , m_length(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH))
@@ -28,15 +44,18 @@ public:
             cannotCreate(m_file.whyNotOpened().isEmpty()
                              ? QString()
                              : QStringLiteral(".\r") + m_file.whyNotOpened());
-        if (memo.FileEncoding().isConverted())
-            m_encoder.emplace(memo.FileEncoding());
+        // The editor holds UTF-8, or a file's bytes one character each, which are Latin-1.
+        const char *held = memo.isUtf8() ? "UTF-8" : "ISO-8859-1";
+        const char *written = converterOf(encoding);
+        if (std::strcmp(held, written) != 0)
+            m_encoder.emplace(held, written);
     }
 
     // False when the progress stopped it, the old file as it was.
     bool write(std::optional<FileStamp> *stamp)
     {
         // The file's own mark, as it was opened.
-        const QByteArray mark = m_memo.FileEncoding().byteOrderMark();
+        const QByteArray mark = m_encoding.byteOrderMark();
         if (!mark.isEmpty() && !m_file.write(mark.constData(), mark.size()))
             writeError();
         for (qint64 written = 0; written < m_length;) {
@@ -85,7 +104,7 @@ private:
         if (m_encoder) {
             m_encoded.resize(0); // keeps its memory
             if (!m_encoder->encode(piece, pieceSize, written + pieceSize == m_length, m_encoded))
-                cannotHold();
+                cannotHold(QByteArrayView(piece, pieceSize));
             piece = m_encoded.constData();
             pieceBytes = m_encoded.size();
         }
@@ -94,14 +113,24 @@ private:
         return pieceSize;
     }
 
-    // Only text that got past the editor's guard could hold a character its encoding cannot.
-    [[noreturn]] void cannotHold()
+    // Text in the document's own encoding could hold a character it cannot only by getting past
+    // the editor's guard; text saved in another encoding names the first such character.
+    [[noreturn]] void cannotHold(QByteArrayView piece)
     {
         if (!m_file.cancel())
             writeError();
-        cannotCreate(QStringLiteral(": this document is text in %1, which cannot hold all of its "
-                                    "characters.")
-                         .arg(m_memo.FileEncoding().name()));
+        if (m_encoding == m_memo.FileEncoding())
+            cannotCreate(QStringLiteral(": this document is text in %1, which cannot hold all of "
+                                        "its characters.")
+                             .arg(m_encoding.name()));
+        const QString text =
+            m_memo.isUtf8() ? QString::fromUtf8(piece) : QString::fromLatin1(piece);
+        const QString character = m_encoding.firstCharacterNotHeld(text);
+        const QString code =
+            QString::number(character.isEmpty() ? 0u : character.toUcs4().value(0), 16);
+        cannotCreate(QStringLiteral(": %1 cannot hold the character \"%2\" (U+%3).")
+                         .arg(m_encoding.name(), character,
+                              code.toUpper().rightJustified(4, QLatin1Char('0'))));
     }
 
     // The writing is half the work: the commit then syncs it all to the disk, which takes about
@@ -117,6 +146,7 @@ private:
 
     const QString &m_name;
     const TMemo &m_memo;
+    const TextEncoding m_encoding;
     const WorkProgress &m_progress;
     FileReplacement m_file;
     const qint64 m_length;
@@ -127,7 +157,8 @@ private:
 } // namespace
 
 bool WriteTextFile(const QString &name, const TMemo &memo, const WorkProgress &progress,
-                   std::optional<FileStamp> *stamp)
+                   std::optional<FileStamp> *stamp, const std::optional<TextEncoding> &encoding)
 {
-    return TextFileWriter(name, memo, progress).write(stamp);
+    return TextFileWriter(name, memo, encoding.value_or(memo.FileEncoding()), progress)
+        .write(stamp);
 }

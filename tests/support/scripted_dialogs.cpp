@@ -3,9 +3,12 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressDialog>
+
+#include <utility>
 
 ScriptedDialogs::ScriptedDialogs()
 {
@@ -19,13 +22,13 @@ ScriptedDialogs::~ScriptedDialogs()
 
 void ScriptedDialogs::chooseFile(const QString &name)
 {
-    m_answers.enqueue({true, name, m_nextFilter});
+    m_answers.enqueue({true, name, m_nextFilter, std::exchange(m_nextEncoding, QString())});
     m_nextFilter.clear();
 }
 
 void ScriptedDialogs::cancelFileDialog()
 {
-    m_answers.enqueue({false, QString(), m_nextFilter});
+    m_answers.enqueue({false, QString(), m_nextFilter, std::exchange(m_nextEncoding, QString())});
     m_nextFilter.clear();
 }
 
@@ -101,11 +104,18 @@ int ScriptedDialogs::answer(QDialog &dialog)
                                                                               : Kind::SaveDialog;
         shown.append({kind, nameBox ? nameBox->text() : QString(), fileDialog->windowTitle(),
                       fileDialog->selectedNameFilter(), QMessageBox::NoIcon});
+        auto *encodings = fileDialog->findChild<QComboBox *>(QStringLiteral("encodingList"));
+        encodingsShown.append(encodings ? encodings->currentText() : QString());
+        encodingEntries.clear();
+        for (int i = 0; encodings && i < encodings->count(); ++i)
+            encodingEntries.append(encodings->itemText(i));
         if (m_answers.isEmpty())
             return QDialog::Rejected;
         const Answer next = m_answers.dequeue();
         if (!next.filter.isEmpty())
             fileDialog->selectNameFilter(next.filter);
+        if (!next.encoding.isEmpty() && encodings)
+            encodings->setCurrentIndex(encodings->findText(next.encoding));
         if (!next.accept)
             return QDialog::Rejected;
         fileDialog->setResult(QDialog::Rejected);

@@ -31,12 +31,18 @@ public:
     void cancelFileDialog();
     // Before answering, the next file dialog switches to this filter (as a person would).
     void selectFilter(const QString &filter);
+    // Before answering, the next file dialog chooses this entry of its "Encoding:" list.
+    void chooseEncoding(const QString &label) { m_nextEncoding = label; }
     // The next progress window is cancelled as soon as it shows; others let the work run.
     void cancelProgress() { m_cancelProgress = true; }
     // The next question is answered Yes or No; one not answered ahead is answered No.
     void answerQuestion(bool yes) { m_questionAnswers.enqueue(yes); }
 
     QList<Shown> shown;
+    // The entry each file dialog's "Encoding:" list had chosen as it came up, in order, and the
+    // last one's entries.
+    QStringList encodingsShown;
+    QStringList encodingEntries;
     // Texts of the plain message boxes, in order.
     QStringList messages() const;
     // Texts of the error reports, in order.
@@ -55,11 +61,13 @@ private:
         bool accept;
         QString name;
         QString filter;
+        QString encoding;
     };
     int answer(class QDialog &dialog);
     QStringList textsOf(Kind kind) const;
     QQueue<Answer> m_answers;
     QQueue<bool> m_questionAnswers;
     QString m_nextFilter;
+    QString m_nextEncoding;
     bool m_cancelProgress = false;
 };
