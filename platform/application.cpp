@@ -4,6 +4,9 @@
 #include "platform/platform_error.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 
@@ -33,6 +36,12 @@ public:
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Qt's own texts, such as the file dialogs' labels and buttons, in the user's language; the
+    // program's own stay as they are.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
 }
 
 bool TApplication::RunCommand(const std::function<void()> &command)

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++ pkgconf qt6-base-dev libqscintilla2-qt6-dev libicu-dev dpkg-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake make g++ pkgconf qt6-base-dev libqscintilla2-qt6-dev libicu-dev dpkg-dev fonts-liberation fonts-dejavu-core
+          qt6-translations-l10n)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(clang-format xvfb xauth xdotool xclip x11-utils openbox imagemagick util-linux clang libclang-rt-14-dev
                desktop-file-utils appstream lintian dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -1,6 +1,7 @@
 #include "documents/child.h"
 #include "documents/memo.h"
 #include "encoding/text_encoding.h"
+#include "files/encoding_choice.h"
 #include "frame/main2.h"
 #include "tests/support/files.h"
 #include "tests/support/frame_fixture.h"
@@ -14,6 +15,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -278,6 +281,26 @@ private Q_SLOTS:
         QCOMPARE(asUtf8->Memo()->FileEncoding(), TextEncoding(TextEncoding::Utf8));
         QCOMPARE(MemoBytes(asUtf8), utf16);
         QCOMPARE(dialogs.messages(), QStringList(4, Opened));
+    }
+
+    // The list names scripts and languages in the user's language where ICU knows them there.
+    void entriesAreInTheUsersLanguage()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        EncodingChoice choice(dialog, EncodingChoice::Mode::Open);
+        QLocale::setDefault(before);
+        QStringList entries;
+        auto *list = dialog.findChild<QComboBox *>(QStringLiteral("encodingList"));
+        QVERIFY(list);
+        for (int i = 0; i < list->count(); ++i)
+            entries.append(list->itemText(i));
+        for (const char *entry :
+             {"кириллица (KOI8-R)", "японский (EUC-JP)", "греческая (Windows-1253)",
+              "Central European (ISO-8859-2)", "UTF-16 LE"})
+            QVERIFY2(entries.contains(QString::fromUtf8(entry)), entry);
     }
 
     // Save As offers the document's own encoding first; another chosen writes the text in it,
