@@ -5,13 +5,7 @@ if [[ -z "${CORVANE_E2E_SESSION:-}" ]]; then
     CORVANE_E2E_SESSION=1 exec timeout 100 dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib.sh"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# Debian's python3, which has the GObject bindings (a python3 earlier on the PATH may not).
-python=/usr/bin/python3
-# The accessibility bus is up before Corvane starts, so that its bridge finds it at once.
-timeout 30 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()' ||
-    fail "no accessibility bus"
+start_accessibility_bus
 start_corvane "$1"
 
 keys alt+f n

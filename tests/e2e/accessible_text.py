@@ -1,7 +1,8 @@
 """Prints what a screen reader reads of one of Corvane's editors through the accessibility tree
-(AT-SPI): its characters, then a line "caret: N" with the caret's offset in characters. The
-editor is the editable text of that name; exits 1 when it does not appear within the time
-given."""
+(AT-SPI): its characters, then a line "caret: N" with the caret's offset in characters, or, with
+a fourth argument "description", a line "description: ..." with its accessible description,
+which names the document's encoding. The editor is the editable text of that name; exits 1 when
+it does not appear within the time given."""
 
 import sys
 
@@ -19,7 +20,10 @@ def main():
         return 1
     count = Atspi.Text.get_character_count(editor)
     print(Atspi.Text.get_text(editor, 0, count))
-    print(f"caret: {Atspi.Text.get_caret_offset(editor)}")
+    if sys.argv[4:5] == ["description"]:
+        print(f"description: {editor.get_description()}")
+    else:
+        print(f"caret: {Atspi.Text.get_caret_offset(editor)}")
     return 0
 
 

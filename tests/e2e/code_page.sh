@@ -9,11 +9,7 @@ source "$(dirname "$0")/lib.sh"
 locale -a | grep -qix 'ru_RU.utf8' || fail "the locale ru_RU.UTF-8 is missing: run scripts/setup.sh --tests"
 unset LC_ALL LC_CTYPE
 export LANG=ru_RU.UTF-8
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-python=/usr/bin/python3
-timeout 30 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()' ||
-    fail "no accessibility bus"
+start_accessibility_bus
 start_corvane "$1"
 
 # "Привет, мир" in Windows-1251.

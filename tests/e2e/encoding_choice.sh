@@ -9,11 +9,7 @@ fi
 source "$(dirname "$0")/lib.sh"
 unset LC_ALL LC_CTYPE
 export LANG=en_US.UTF-8
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-python=/usr/bin/python3
-timeout 30 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()' ||
-    fail "no accessibility bus"
+start_accessibility_bus
 start_corvane "$1"
 
 # "Привет" in KOI8-R.
@@ -31,7 +27,7 @@ settle 1
 keys Return # File Opened
 
 heard() {
-    timeout 60 "$python" "$(dirname "$0")/accessible_description.py" Corvane "$1" 40 ||
+    timeout 60 "$python" "$(dirname "$0")/accessible_text.py" Corvane "$1" 40 description ||
         fail "the editor $1 is not in the accessibility tree"
 }
 heard_open=$(heard "1:$work/letter.txt")

@@ -62,6 +62,17 @@ start_corvane() {
     settle
 }
 
+# Turns Qt's accessibility bridge on and waits for the accessibility bus, before Corvane starts,
+# so that its bridge finds the bus at once. Sets $python to Debian's python3, which has the
+# GObject bindings (a python3 earlier on the PATH may not).
+start_accessibility_bus() {
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    python=/usr/bin/python3
+    timeout 30 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()' ||
+        fail "no accessibility bus"
+}
+
 # Gives the program time to handle what it was sent.
 settle() {
     sleep "${1:-0.4}"
