@@ -188,6 +188,130 @@ void printKinds(const QList<Miss> &misses)
     out << '\n';
 }
 
+// What the corpus came to: the rows of the tables and the files read wrong.
+struct Measurement {
+    QList<Row> rows;
+    QList<qint64> sizes;
+    QSet<QString> languages;
+    QList<Miss> misses;
+    QList<Miss> ownCodePageMisses[2]; // the program's, and uchardet's
+    QStringList corpusFaults;
+    QMap<QByteArray, int> unknownCharsets; // uchardet's answers that ICU has no converter for
+};
+
+// uchardet's answer for the file, counted in its row; `ownCodePageRight` says on which desktop
+// the desktop's own code page reads the file right.
+void measureUchardet(const Uchardet &uchardet, const CorpusFile &file, const CorpusText &text,
+                     const bool (&ownCodePageRight)[2], Measurement &measured)
+{
+    QByteArray charset = uchardet.charset(text.bytes);
+    // Its name for Windows-949, which ICU knows by others.
+    if (charset == "UHC")
+        charset = "windows-949";
+    const auto decoded =
+        charset.isEmpty() ? std::nullopt : DecodedExactly(text.bytes, charset.constData());
+    const bool right = decoded == text.text;
+    if (!charset.isEmpty() && !OpenConverter(charset.constData()))
+        ++measured.unknownCharsets[charset];
+    measured.rows.last().uchardet[file.size].add(right);
+    for (const Desktop desktop : {Own, English}) {
+        if (!right && ownCodePageRight[desktop])
+            measured.ownCodePageMisses[1].append(
+                {file.name, file.encoding.name(),
+                 charset.isEmpty() ? QStringLiteral("(none)") : QString::fromLatin1(charset),
+                 file.size, desktop});
+    }
+}
+
+// Opens the file on both desktops, and asks uchardet, counting each answer in the file's row.
+void measureFile(TMemo &memo, const Uchardet &uchardet, const CorpusFile &file,
+                 Measurement &measured)
+{
+    const QString encoding = file.encoding.name();
+    QList<Row> &rows = measured.rows;
+    if (rows.isEmpty() || rows.last().language != file.language || rows.last().encoding != encoding)
+        rows.append({file.language, encoding, {}, {}});
+    measured.languages.insert(file.language);
+    if (!measured.sizes.contains(file.size))
+        measured.sizes.append(file.size);
+
+    const CorpusText text = LoadCorpusText(file);
+    if (!text.text) {
+        measured.corpusFaults.append(file.name);
+        return;
+    }
+    bool ownCodePageRight[2] = {};
+    for (const Desktop desktop : {Own, English}) {
+        const QByteArray locale = desktop == Own ? file.locale : QByteArray(EnglishDesktop);
+        const CorpusReading reading = ReadCorpusFile(memo, file, text, locale);
+        rows.last().program[desktop][file.size].add(reading.right);
+        ownCodePageRight[desktop] = reading.ownCodePageRight;
+        if (reading.right)
+            continue;
+        const Miss miss{file.name, encoding, reading.detected, file.size, desktop};
+        measured.misses.append(miss);
+        if (reading.ownCodePageRight)
+            measured.ownCodePageMisses[0].append(miss);
+    }
+    if (uchardet.loaded())
+        measureUchardet(uchardet, file, text, ownCodePageRight, measured);
+}
+
+void printCorpus(const QList<CorpusFile> &files, const Measurement &measured)
+{
+    QMap<qint64, int> perSize;
+    for (const CorpusFile &file : files)
+        ++perSize[file.size];
+    out << "Corpus: " << files.size() << " files, " << measured.languages.size() << " languages, "
+        << measured.rows.size() << " pairs of a language and an encoding; files of each size:";
+    for (const qint64 size : measured.sizes)
+        out << ' ' << CorpusSizeLabel(size) << ' ' << perSize[size]
+            << (size == measured.sizes.last() ? "" : ",");
+    out << ".\n\n";
+    if (!measured.corpusFaults.isEmpty())
+        out << "Left out, as ICU does not read them back exactly in their own encoding: "
+            << measured.corpusFaults.join(QStringLiteral(", ")) << "\n\n";
+}
+
+void printUchardet(const Uchardet &uchardet, const Measurement &measured)
+{
+    out << "### uchardet: percent whose named encoding reads them right\n\n";
+    if (!uchardet.loaded()) {
+        out << "Not measured: " << uchardet.error() << "\n\n";
+        return;
+    }
+    out << "The same on both desktops: uchardet does not ask the locale.\n\n";
+    printTable(measured.rows, measured.sizes, false);
+    if (!measured.unknownCharsets.isEmpty()) {
+        out << "Names uchardet gave that ICU has no converter for (counted wrong):";
+        for (auto name = measured.unknownCharsets.cbegin(); name != measured.unknownCharsets.cend();
+             ++name)
+            out << ' ' << name.key() << " (" << name.value() << ')';
+        out << "\n\n";
+    }
+}
+
+void printOwnCodePageMisses(const Uchardet &uchardet, qsizetype openings,
+                            const Measurement &measured)
+{
+    out << "### Wrong where the desktop's own code page was right\n\n"
+        << "Corvane: " << measured.ownCodePageMisses[0].size() << " of " << openings
+        << " openings.\n\n";
+    printMisses(measured.ownCodePageMisses[0], 20);
+    if (!uchardet.loaded())
+        return;
+    out << "uchardet: " << measured.ownCodePageMisses[1].size() << " of " << openings
+        << "; by the name it gave and the size:";
+    QMap<QString, int> names;
+    for (const Miss &miss : measured.ownCodePageMisses[1])
+        ++names[miss.readAs + QLatin1Char(' ') + CorpusSizeLabel(miss.size)];
+    for (auto name = names.cbegin(); name != names.cend(); ++name)
+        out << ' ' << name.key() << " (" << name.value() << ')'
+            << (std::next(name) == names.cend() ? "." : ",");
+    out << "\n\n";
+    printMisses(measured.ownCodePageMisses[1], 10);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -207,121 +331,27 @@ int main(int argc, char *argv[])
     }
 
     const Uchardet uchardet;
-    QList<Row> rows;
-    QList<qint64> sizes;
-    QSet<QString> languages;
-    QList<Miss> misses;
-    QList<Miss> ownCodePageMisses[2]; // the program's, and uchardet's
-    QStringList corpusFaults;
-    QMap<QByteArray, int> unknownCharsets; // uchardet's answers that ICU has no converter for
+    Measurement measured;
     TMemo memo;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const CorpusFile &file = files[i];
         if (i % 200 == 0)
             std::fprintf(stderr, "%lld of %lld files\n", static_cast<long long>(i),
                          static_cast<long long>(files.size()));
-        const QString encoding = file.encoding.name();
-        if (rows.isEmpty() || rows.last().language != file.language ||
-            rows.last().encoding != encoding)
-            rows.append({file.language, encoding, {}, {}});
-        Row &row = rows.last();
-        languages.insert(file.language);
-        if (!sizes.contains(file.size))
-            sizes.append(file.size);
-
-        const CorpusText text = LoadCorpusText(file);
-        if (!text.text) {
-            corpusFaults.append(file.name);
-            continue;
-        }
-        bool ownCodePageRight[2] = {};
-        for (const Desktop desktop : {Own, English}) {
-            const QByteArray locale = desktop == Own ? file.locale : QByteArray(EnglishDesktop);
-            const CorpusReading reading = ReadCorpusFile(memo, file, text, locale);
-            row.program[desktop][file.size].add(reading.right);
-            ownCodePageRight[desktop] = reading.ownCodePageRight;
-            if (reading.right)
-                continue;
-            const Miss miss{file.name, encoding, reading.detected, file.size, desktop};
-            misses.append(miss);
-            if (reading.ownCodePageRight)
-                ownCodePageMisses[0].append(miss);
-        }
-        if (uchardet.loaded()) {
-            QByteArray charset = uchardet.charset(text.bytes);
-            // Its name for Windows-949, which ICU knows by others.
-            if (charset == "UHC")
-                charset = "windows-949";
-            const auto decoded =
-                charset.isEmpty() ? std::nullopt : DecodedExactly(text.bytes, charset.constData());
-            const bool right = decoded == text.text;
-            if (!charset.isEmpty() && !OpenConverter(charset.constData()))
-                ++unknownCharsets[charset];
-            row.uchardet[file.size].add(right);
-            for (const Desktop desktop : {Own, English}) {
-                if (!right && ownCodePageRight[desktop])
-                    ownCodePageMisses[1].append({file.name, encoding,
-                                                 charset.isEmpty() ? QStringLiteral("(none)")
-                                                                   : QString::fromLatin1(charset),
-                                                 file.size, desktop});
-            }
-        }
+        measureFile(memo, uchardet, files[i], measured);
     }
-    std::sort(sizes.begin(), sizes.end());
+    std::sort(measured.sizes.begin(), measured.sizes.end());
 
-    QMap<qint64, int> perSize;
-    for (const CorpusFile &file : files)
-        ++perSize[file.size];
-    out << "Corpus: " << files.size() << " files, " << languages.size() << " languages, "
-        << rows.size() << " pairs of a language and an encoding; files of each size:";
-    for (const qint64 size : sizes)
-        out << ' ' << CorpusSizeLabel(size) << ' ' << perSize[size]
-            << (size == sizes.last() ? "" : ",");
-    out << ".\n\n";
-    if (!corpusFaults.isEmpty())
-        out << "Left out, as ICU does not read them back exactly in their own encoding: "
-            << corpusFaults.join(QStringLiteral(", ")) << "\n\n";
-
+    printCorpus(files, measured);
     out << "### Corvane: percent opened right\n\n"
            "On the language's own desktop (own) and on an English one (en_US).\n\n";
-    printTable(rows, sizes, true);
-
-    out << "### uchardet: percent whose named encoding reads them right\n\n";
-    if (uchardet.loaded()) {
-        out << "The same on both desktops: uchardet does not ask the locale.\n\n";
-        printTable(rows, sizes, false);
-        if (!unknownCharsets.isEmpty()) {
-            out << "Names uchardet gave that ICU has no converter for (counted wrong):";
-            for (auto name = unknownCharsets.cbegin(); name != unknownCharsets.cend(); ++name)
-                out << ' ' << name.key() << " (" << name.value() << ')';
-            out << "\n\n";
-        }
-    } else {
-        out << "Not measured: " << uchardet.error() << "\n\n";
-    }
-
-    out << "### Wrong where the desktop's own code page was right\n\n"
-        << "Corvane: " << ownCodePageMisses[0].size() << " of " << files.size() * 2
-        << " openings.\n\n";
-    printMisses(ownCodePageMisses[0], 20);
-    if (uchardet.loaded()) {
-        out << "uchardet: " << ownCodePageMisses[1].size() << " of " << files.size() * 2
-            << "; by the name it gave and the size:";
-        QMap<QString, int> names;
-        for (const Miss &miss : ownCodePageMisses[1])
-            ++names[miss.readAs + QLatin1Char(' ') + CorpusSizeLabel(miss.size)];
-        for (auto name = names.cbegin(); name != names.cend(); ++name)
-            out << ' ' << name.key() << " (" << name.value() << ')'
-                << (std::next(name) == names.cend() ? "." : ",");
-        out << "\n\n";
-        printMisses(ownCodePageMisses[1], 10);
-    }
-
+    printTable(measured.rows, measured.sizes, true);
+    printUchardet(uchardet, measured);
+    printOwnCodePageMisses(uchardet, files.size() * 2, measured);
     out << "### Corvane's misses by kind\n\n";
-    if (misses.isEmpty())
+    if (measured.misses.isEmpty())
         out << "None.\n\n";
     else
-        printKinds(misses);
+        printKinds(measured.misses);
     out.flush();
     return 0;
 }
