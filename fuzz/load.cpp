@@ -1,14 +1,14 @@
 // Loads arbitrary bytes as a document file and saves them again, as a user of one of the code
-// pages (chosen by the input's size). Properties, checked against Qt's own converters: the
-// document is shown one character a byte exactly when the file is no text in its encoding (the
-// one its byte order mark names, else UTF-8 when valid, else the code page) or would not come
-// back from it as it was; the editor holds the text with every lone CR and lone LF made CR LF,
-// and nothing else changed; the saved file is that text in the file's own encoding, behind the
-// same mark.
+// pages (chosen by the input's size). Whatever encoding the reading settles on, checked against
+// Qt's own converters: a file taken as text in a converted encoding decodes in it and comes back
+// from it exactly, behind that encoding's mark if the document keeps one; the editor holds the
+// text (or, for UTF-8 and for a file taken one character a byte, the bytes) with every lone CR
+// and lone LF made CR LF, and nothing else changed; the saved file is that text in the file's
+// own encoding, behind the same mark. A valid UTF-8 file is always UTF-8.
 
 #include "documents/memo.h"
 #include "documents/plain_editor.h"
-#include "encoding/code_page.h"
+#include "encoding/text_encoding.h"
 #include "files/read_text_file.h"
 #include "files/write_text_file.h"
 #include "fuzz/fuzz_support.h"
@@ -98,34 +98,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     qputenv("LC_ALL", Locales[size % std::size(Locales)]);
 
-    // What the file is, by Qt's converters.
-    QByteArray mark;
-    const char *encoding = "UTF-8";
-    for (const Marked &marked : Marks) {
-        if (bytes.startsWith(QByteArrayView(marked.mark, marked.size))) {
-            mark = QByteArray(marked.mark, marked.size);
-            encoding = marked.encoding;
-            break;
-        }
-    }
-    const QByteArray body = bytes.mid(mark.size());
-    if (mark.isEmpty() && !QByteArrayView(bytes).isValidUtf8())
-        encoding = CodePageConverterName(SystemCodePage());
-    // A second mark after the first is a character (ZERO WIDTH NO-BREAK SPACE) like any other.
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless |
-                                         QStringDecoder::Flag::ConvertInitialBom);
-    const QString decoded = decoder.decode(body);
-    const bool text = !decoder.hasError() && decoded.isValidUtf16() &&
-                      QStringEncoder(encoding).encode(decoded) == body;
-    const QString shown = withCrLf(decoded);
-
     ShowLoadedText(*memo, ReadTextFile(source));
+    const TextEncoding &taken = memo->FileEncoding();
     const auto length = int(memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    check(memo->isUtf8() == text);
-    check(memo->bytes(0, length).left(length) == (text ? shown.toUtf8() : withCrLf(bytes)));
+    const QByteArray held = memo->bytes(0, length).left(length);
+    check(memo->isUtf8() == (taken.kind() != TextEncoding::Bytes));
+    const QByteArray mark = taken.byteOrderMark();
+    check(bytes.startsWith(mark));
+    const QByteArray body = bytes.mid(mark.size());
+    if (QByteArrayView(bytes).isValidUtf8() && !MarkedEncoding(bytes))
+        check(taken.kind() == TextEncoding::Utf8 || taken.kind() == TextEncoding::Utf16LE ||
+              taken.kind() == TextEncoding::Utf16BE || taken.kind() == TextEncoding::Utf32LE ||
+              taken.kind() == TextEncoding::Utf32BE);
+
+    QByteArray expectedSave;
+    if (taken.isConverted()) {
+        // A second mark after the first is a character (ZERO WIDTH NO-BREAK SPACE) like any
+        // other.
+        QStringDecoder decoder(taken.converterName(), QStringDecoder::Flag::Stateless |
+                                                          QStringDecoder::Flag::ConvertInitialBom);
+        const QString decoded = decoder.decode(body);
+        check(!decoder.hasError() && decoded.isValidUtf16());
+        check(QStringEncoder(taken.converterName()).encode(decoded) == body);
+        const QString shown = withCrLf(decoded);
+        check(held == shown.toUtf8());
+        expectedSave = mark + QStringEncoder(taken.converterName()).encode(shown);
+    } else {
+        // UTF-8, stray bytes and all, or its bytes one character each.
+        check(held == withCrLf(body));
+        expectedSave = mark + held;
+    }
 
     WriteTextFile(saved, *memo);
-    check(readFile(saved) ==
-          (text ? mark + QStringEncoder(encoding).encode(shown) : withCrLf(bytes)));
+    check(readFile(saved) == expectedSave);
     return 0;
 }
