@@ -361,21 +361,38 @@ void TMemo::SetFileEncoding(const TextEncoding &encoding)
 
 void TMemo::TakeFileEncoding(const TextEncoding &encoding)
 {
-    if (!isUtf8() && encoding.kind() != TextEncoding::Bytes) {
-        const long caret = SendScintilla(SCI_GETCURRENTPOS);
-        const auto *bytes =
-            static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-        const QByteArray before(bytes, SendScintilla(SCI_GETLENGTH));
-        const QByteArray text = QString::fromLatin1(before).toUtf8();
-        setUtf8(true);
-        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-        SendScintilla(SCI_SETTEXT, 0UL, text.constData());
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-        SendScintilla(SCI_EMPTYUNDOBUFFER);
-        SendScintilla(SCI_SETSAVEPOINT);
-        // The caret stays before the same character.
-        const long at = QString::fromLatin1(before.left(caret)).toUtf8().size();
-        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(at));
-    }
+    const bool heldBytes = !isUtf8();
     SetFileEncoding(encoding);
+    if (!heldBytes || encoding.kind() == TextEncoding::Bytes)
+        return;
+    // Each byte is the Latin-1 character of its number: one or two bytes in UTF-8. NULs too,
+    // which a text handed over as a C string would end at.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const auto *bytes =
+        static_cast<const unsigned char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    QByteArray text;
+    text.reserve(length * 2);
+    long caretAt = 0;
+    for (long i = 0; i < length; ++i) {
+        if (i == caret)
+            caretAt = text.size();
+        if (bytes[i] < 0x80) {
+            text.append(static_cast<char>(bytes[i]));
+        } else {
+            text.append(static_cast<char>(0xC0 | (bytes[i] >> 6)));
+            text.append(static_cast<char>(0x80 | (bytes[i] & 0x3F)));
+        }
+    }
+    if (caret >= length)
+        caretAt = text.size();
+    setUtf8(true);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    // The caret stays before the same character.
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(caretAt));
 }

@@ -358,12 +358,13 @@ private Q_SLOTS:
     }
 
     // A document opened one character a byte, saved as UTF-8, becomes the text its bytes are in
-    // Latin-1.
+    // Latin-1, NUL and all; the caret stays where it was.
     void aDocumentOfBytesSavedAsUtf8BecomesText()
     {
-        const UserLocale user(JapaneseLocale); // "caf\xe9!" is no Shift-JIS
+        const UserLocale user(JapaneseLocale); // "caf\xe9" is no Shift-JIS
         ScriptedDialogs dialogs;
-        TChildForm *child = browse(dialogs, fixture(QStringLiteral("latin1.txt"), "caf\xe9!"));
+        const QByteArray bytes("caf\xe9\0!", 6);
+        TChildForm *child = browse(dialogs, fixture(QStringLiteral("latin1.txt"), bytes));
         QCOMPARE(child->Memo()->FileEncoding(), TextEncoding(TextEncoding::Bytes));
         QTest::keyClick(child->Memo(), Qt::Key_End);
         const QString name = dir->filePath(QStringLiteral("utf8.txt"));
@@ -371,12 +372,12 @@ private Q_SLOTS:
         dialogs.chooseFile(name);
         Item(*frame, "NewFile1")->trigger();
         QCOMPARE(dialogs.encodingsShown.value(1), QStringLiteral("One character a byte (Latin-1)"));
-        QCOMPARE(ReadBytes(name), QByteArray("caf\xc3\xa9!"));
+        QCOMPARE(ReadBytes(name), QByteArray("caf\xc3\xa9\0!", 7));
         QVERIFY(child->Memo()->isUtf8());
-        QCOMPARE(child->Memo()->text(), QStringLiteral("café!"));
+        QCOMPARE(MemoBytes(child), QByteArray("caf\xc3\xa9\0!", 7));
         TypeText(child->Memo(), QStringLiteral("ж"));
         save();
-        QCOMPARE(ReadBytes(name), QByteArray("caf\xc3\xa9!\xd0\xb6"));
+        QCOMPARE(ReadBytes(name), QByteArray("caf\xc3\xa9\0!\xd0\xb6", 9));
     }
 };
 
