@@ -177,6 +177,12 @@ private Q_SLOTS:
         // "Grüße ÿ aus Köln": 16 characters, the stray byte one of them.
         QVERIFY2(child->windowTitle().endsWith(QStringLiteral("Row: 1 Column: 17")),
                  qPrintable(child->windowTitle()));
+        // A screen reader counts it as one character too.
+        QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(child->Memo());
+        QVERIFY(editor && editor->textInterface());
+        QCOMPARE(editor->textInterface()->cursorPosition(), 16);
+        QCOMPARE(editor->textInterface()->text(4, 9), QStringLiteral("e \uFFFD a"));
+        QCOMPARE(editor->textInterface()->characterCount(), 22);
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(child->Memo(), Qt::Key_Left);
         QVERIFY2(child->windowTitle().endsWith(QStringLiteral("Row: 1 Column: 7")),
