@@ -447,9 +447,13 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
 {
     // A text with no lone line break goes to the engine as it was read, or decoded.
     const bool convert = counted.size() != counted.bytes;
-    // Its characters were checked as it was counted or scanned.
+    // Its characters were checked as it was counted or scanned. A code page that was scanned is
+    // decoded from the scan's table, which ICU would take twice as long for.
     std::optional<TextDecoder> decoder;
-    if (encoding.isConverted())
+    std::optional<CodePageDecoder> codePageDecoder;
+    if (encoding.kind() == TextEncoding::CodePage && CodePageScan::Reads(encoding))
+        codePageDecoder.emplace(encoding);
+    else if (encoding.isConverted())
         decoder.emplace(encoding, TextDecoder::Check::None);
     TextNormalizer normalizer(TextNormalizer::Utf8Check::Off);
     LineBreakCount loadedBreaks;
@@ -463,9 +467,10 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
         const qint64 read = file.read(counted.fileBytes - fileBytes);
         const char *data = file.piece();
         qint64 length = read;
-        if (decoder) {
+        if (decoder || codePageDecoder) {
             decoded.resize(0); // keeps its memory: fresh pages cost more than the copy
-            if (!decoder->decode(data, read, read == 0, decoded))
+            if (decoder ? !decoder->decode(data, read, read == 0, decoded)
+                        : !codePageDecoder->decode(data, read, read == 0, decoded))
                 return LoadOutcome::Changed; // it was text when counted
             data = decoded.constData();
             length = decoded.size();
@@ -496,8 +501,9 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
     // that would reach the engine unconverted, or be half of one version and half of another.
     // Bytes converted as they were read show it in their size; text otherwise is counted as it
     // goes by.
-    const bool sameText =
-        convert && !decoder ? total == counted.size() : loadedBreaks == counted.lineBreaks;
+    const bool sameText = convert && !decoder && !codePageDecoder
+                              ? total == counted.size()
+                              : loadedBreaks == counted.lineBreaks;
     if (fileBytes != counted.fileBytes || !sameText)
         return LoadOutcome::Changed;
     return LoadOutcome::Loaded;
