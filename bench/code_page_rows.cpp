@@ -30,25 +30,16 @@ std::pair<double, double> alternately(const QString &kind, const QString &path, 
     return {MedianOf(file), MedianOf(twin)};
 }
 
-} // namespace
+struct Page {
+    QString name;
+    const char *locale;
+    const char *encoding;
+    QStringList words;
+    QList<qint64> sizes;
+};
 
-// Text opened and saved by a user of its language, beside the same text in UTF-8: 50 and
-// 100 MB of Russian in Windows-1251 and of Japanese in Shift-JIS, the desktops' own code pages;
-// and 50 MB of text the open must detect, as it is not in the desktop's code page: Russian in
-// KOI8-R on a Russian desktop, Japanese in EUC-JP on a Japanese one, traditional Chinese in Big5
-// on a simplified-Chinese one (GBK), and Latin and Cyrillic words in UTF-16 LE without a byte
-// order mark on an English one. The targets: the open within 1.5 times the UTF-8 file's (2 times
-// for UTF-16 without a mark, which is decoded twice), the save within 1.5 times for the desktops'
-// own code pages, and the open's peak memory within the UTF-8 file's plus the file's size.
-void CodePageRows(const QTemporaryDir &folder, bool quick, const QString &only)
+QList<Page> pages()
 {
-    struct Page {
-        QString name;
-        const char *locale;
-        const char *encoding;
-        QStringList words;
-        QList<qint64> sizes;
-    };
     const QStringList russian =
         QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю, редактор "
                        "строка файл окно сохранить Привет мир.")
@@ -67,7 +58,7 @@ void CodePageRows(const QTemporaryDir &folder, bool quick, const QString &only)
             .split(QLatin1Char(' '));
     const QList<qint64> fiftyAndHundred{50 * MB, 100 * MB};
     const QList<qint64> fifty{50 * MB};
-    const QList<Page> pages{
+    return {
         {QStringLiteral("Windows-1251"), "ru_RU.UTF-8", "windows-1251", russian, fiftyAndHundred},
         {QStringLiteral("Shift-JIS"), "ja_JP.UTF-8", "Shift_JIS", japanese, fiftyAndHundred},
         {QStringLiteral("KOI8-R"), "ru_RU.UTF-8", "KOI8-R", russian, fifty},
@@ -75,40 +66,58 @@ void CodePageRows(const QTemporaryDir &folder, bool quick, const QString &only)
         {QStringLiteral("Big5"), "zh_CN.UTF-8", "Big5", traditionalChinese, fifty},
         {QStringLiteral("UTF-16 LE, no mark"), "en_US.UTF-8", "UTF-16LE", latinAndCyrillic, fifty},
     };
-    std::printf("\n%-25s %8s %8s %6s %8s %8s %6s %9s %9s %9s\n", "code page", "open", "UTF-8",
-                "ratio", "save", "UTF-8", "ratio", "peak RSS", "UTF-8", "+file");
+}
+
+// One row: the file and its UTF-8 twin, opened and saved by the page's user.
+void measureRow(const QTemporaryDir &folder, const Page &page, qint64 size, const QString &name)
+{
+    const QByteArray encoded = LinesInEncoding(size, page.words, page.encoding);
+    const QString path = WriteFile(folder, name, encoded);
+    const QString utf8 = WriteFile(folder, name + QStringLiteral(" in UTF-8"),
+                                   QString(QStringDecoder(page.encoding).decode(encoded)).toUtf8());
+    // The samples' processes are the user's.
     const QByteArray localeBefore = qgetenv("LC_ALL");
-    for (const Page &page : pages) {
-        for (const qint64 size : quick ? QList<qint64>{10 * MB} : page.sizes) {
-            const QString name = QStringLiteral("%1 MB %2").arg(size / MB).arg(page.name);
-            if (!name.contains(only))
-                continue;
-            const QByteArray encoded = LinesInEncoding(size, page.words, page.encoding);
-            const QString path = WriteFile(folder, name, encoded);
-            const QString utf8 =
-                WriteFile(folder, name + QStringLiteral(" in UTF-8"),
-                          QString(QStringDecoder(page.encoding).decode(encoded)).toUtf8());
-            // The samples' processes are the user's.
-            qputenv("LC_ALL", page.locale);
-            const int n = 3;
-            const auto [open, openUtf8] = alternately(QStringLiteral("open"), path, utf8, n);
-            const auto [save, saveUtf8] = alternately(QStringLiteral("save"), path, utf8, n);
-            const double rss = Median(QStringLiteral("rss"), path, 1) / 1024.0;
-            const double rssUtf8 = Median(QStringLiteral("rss"), utf8, 1) / 1024.0;
-            const double fileMb = double(encoded.size()) / (1024.0 * 1024.0);
-            std::printf("%-25s %8s %8s %6s %8s %8s %6s %6.0f MB %6.0f MB %6.0f MB\n",
-                        qPrintable(name), qPrintable(Ms(open)), qPrintable(Ms(openUtf8)),
-                        qPrintable(Ratio(open, openUtf8)), qPrintable(Ms(save)),
-                        qPrintable(Ms(saveUtf8)), qPrintable(Ratio(save, saveUtf8)), rss, rssUtf8,
-                        rssUtf8 + fileMb);
-            std::fflush(stdout);
-            qputenv("LC_ALL", localeBefore);
-            QFile::remove(path);
-            QFile::remove(utf8);
-        }
-    }
+    qputenv("LC_ALL", page.locale);
+    const int n = 3;
+    const auto [open, openUtf8] = alternately(QStringLiteral("open"), path, utf8, n);
+    const auto [save, saveUtf8] = alternately(QStringLiteral("save"), path, utf8, n);
+    const double rss = Median(QStringLiteral("rss"), path, 1) / 1024.0;
+    const double rssUtf8 = Median(QStringLiteral("rss"), utf8, 1) / 1024.0;
+    const double fileMb = double(encoded.size()) / (1024.0 * 1024.0);
+    std::printf("%-25s %8s %8s %6s %8s %8s %6s %6.0f MB %6.0f MB %6.0f MB\n", qPrintable(name),
+                qPrintable(Ms(open)), qPrintable(Ms(openUtf8)), qPrintable(Ratio(open, openUtf8)),
+                qPrintable(Ms(save)), qPrintable(Ms(saveUtf8)), qPrintable(Ratio(save, saveUtf8)),
+                rss, rssUtf8, rssUtf8 + fileMb);
+    std::fflush(stdout);
     if (localeBefore.isNull())
         qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", localeBefore);
+    QFile::remove(path);
+    QFile::remove(utf8);
+}
+
+} // namespace
+
+// Text opened and saved by a user of its language, beside the same text in UTF-8: 50 and
+// 100 MB of Russian in Windows-1251 and of Japanese in Shift-JIS, the desktops' own code pages;
+// and 50 MB of text the open must detect, as it is not in the desktop's code page: Russian in
+// KOI8-R on a Russian desktop, Japanese in EUC-JP on a Japanese one, traditional Chinese in Big5
+// on a simplified-Chinese one (GBK), and Latin and Cyrillic words in UTF-16 LE without a byte
+// order mark on an English one. The targets: the open within 1.5 times the UTF-8 file's (2 times
+// for UTF-16 without a mark, which is decoded twice), the save within 1.5 times for the desktops'
+// own code pages, and the open's peak memory within the UTF-8 file's plus the file's size.
+void CodePageRows(const QTemporaryDir &folder, bool quick, const QString &only)
+{
+    std::printf("\n%-25s %8s %8s %6s %8s %8s %6s %9s %9s %9s\n", "code page", "open", "UTF-8",
+                "ratio", "save", "UTF-8", "ratio", "peak RSS", "UTF-8", "+file");
+    for (const Page &page : pages()) {
+        for (const qint64 size : quick ? QList<qint64>{10 * MB} : page.sizes) {
+            const QString name = QStringLiteral("%1 MB %2").arg(size / MB).arg(page.name);
+            if (name.contains(only))
+                measureRow(folder, page, size, name);
+        }
+    }
     std::printf("targets: open ratio 1.5 (UTF-16 without a mark 2), save ratio 1.5 for "
                 "Windows-1251 and Shift-JIS, peak RSS under +file\n");
 }

@@ -25,7 +25,7 @@ void AnySizeRows(const QTemporaryDir &folder, const QString &only);
 // Corvane on lines of 1, 50 and 200 MB.
 void AnyLengthTable(const QTemporaryDir &folder, bool quick, const QString &only);
 
-// Text in Windows-1251 and Shift-JIS beside the same text in UTF-8.
+// Text in code pages and in UTF-16 without a mark beside the same text in UTF-8.
 void CodePageRows(const QTemporaryDir &folder, bool quick, const QString &only);
 
 // What a long line used to cost that it no longer should.
