@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 
 #include <QChar>
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -179,28 +180,31 @@ void CodePageCharacters::askTriples() const
 
 namespace {
 
-// The entry of the character of `size` bytes at `bytes`.
-const CharacterEntry &entryOf(const CodePageCharacters &characters, const unsigned char *bytes,
-                              int size)
+// The entry of the character of three bytes at `bytes`: rare, and asked apart.
+Q_NEVER_INLINE const CharacterEntry &tripleEntry(const CodePageCharacters &characters,
+                                                 const unsigned char *bytes)
 {
-    switch (size) {
-    case 1:
+    characters.askTriples();
+    return characters.triples[characters.tripleFirst[bytes[0]] * 65536 + bytes[1] * 256 + bytes[2]];
+}
+
+// The entry of the character of `size` bytes at `bytes`.
+inline const CharacterEntry &entryOf(const CodePageCharacters &characters,
+                                     const unsigned char *bytes, int size)
+{
+    if (size == 1)
         return characters.singles[bytes[0]];
-    case 2:
+    if (size == 2)
         return characters.pairs[bytes[0] * 256 + bytes[1]];
-    default:
-        characters.askTriples();
-        return characters
-            .triples[characters.tripleFirst[bytes[0]] * 65536 + bytes[1] * 256 + bytes[2]];
-    }
+    return tripleEntry(characters, bytes);
 }
 
 // Goes through the piece a character at a time, first completing the one cut off at the end of
 // the last piece, and keeps the first bytes of one cut off at its end; `take` gets each
 // character's entry and returns false to stop.
 template <typename Take>
-void eachCharacter(const CodePageCharacters &characters, std::array<unsigned char, 3> &cut,
-                   int &waiting, const char *data, qsizetype size, Take take)
+inline void eachCharacter(const CodePageCharacters &characters, std::array<unsigned char, 3> &cut,
+                          int &waiting, const char *data, qsizetype size, Take take)
 {
     const auto *byte = reinterpret_cast<const unsigned char *>(data);
     const auto *const end = byte + size;
@@ -216,6 +220,12 @@ void eachCharacter(const CodePageCharacters &characters, std::array<unsigned cha
     }
     while (byte < end) {
         const int need = characters.sizes[*byte];
+        if (need == 1) { // most of a text, ASCII above all
+            if (!take(characters.singles[*byte]))
+                return;
+            ++byte;
+            continue;
+        }
         if (end - byte < need) {
             std::copy(byte, end, cut.begin());
             waiting = static_cast<int>(end - byte);
