@@ -213,7 +213,8 @@ bool MostlyUtf8(QByteArrayView sample)
         if (taken) {
             ++characters;
             byte += taken;
-        } else if (left < 4 && *byte >= 0xC2) {
+        } else if (left < 4 && *byte >= 0xC2 && *byte <= 0xF4 &&
+                   std::all_of(byte + 1, end, [](unsigned char c) { return (c & 0xC0) == 0x80; })) {
             break; // a character cut off at the end of the sample
         } else {
             ++stray;

@@ -1,5 +1,6 @@
 #include "documents/child.h"
 #include "documents/memo.h"
+#include "encoding/encoding_detection.h"
 #include "encoding/text_encoding.h"
 #include "files/encoding_choice.h"
 #include "frame/main2.h"
@@ -191,6 +192,36 @@ private Q_SLOTS:
         save();
         QCOMPARE(ReadBytes(name), QByteArray("Gr\xc3\xbc\xc3\x9f"
                                              "e \xd0\xb6\xff aus K\xc3\xb6ln\r\nzwei"));
+    }
+
+    // Nearly UTF-8: characters of more than one byte, and at most one stray byte for every two.
+    void tellsUtf8WithStrayBytes_data()
+    {
+        QTest::addColumn<QByteArray>("sample");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("one stray byte among three characters")
+            << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                          "e \xff aus K\xc3\xb6ln")
+            << true;
+        QTest::newRow("as many stray bytes as characters, two at the end")
+            << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                          "e \xff aus K\xc3\xb6ln zwei \xfe\xfe")
+            << false;
+        QTest::newRow("a character cut off at the sample's end") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                                               "e \xe2\x82")
+                                                                 << true;
+        QTest::newRow("Windows-1252") << QByteArray("caf\xe9 cr\xe8me br\xfbl\xe9"
+                                                    "e")
+                                      << false;
+        QTest::newRow("an overlong form is no character")
+            << QByteArray("a\xc0\x80 \xc3\xbc") << false;
+        QTest::newRow("no character past ASCII") << QByteArray("plain \xff") << false;
+    }
+    void tellsUtf8WithStrayBytes()
+    {
+        QFETCH(QByteArray, sample);
+        QFETCH(bool, utf8);
+        QCOMPARE(MostlyUtf8(sample), utf8);
     }
 
     // Input that is no text anywhere, or is cut short, opens as text or as its bytes, one
