@@ -439,6 +439,31 @@ LoaderPointer createLoader(qint64 room, qint64 lines, bool large)
 
 enum class LoadOutcome { Loaded, Stopped, Changed };
 
+// Decodes the pieces of a file's text where its encoding asks for that. Its characters were
+// checked as it was counted or scanned. A code page that was scanned is decoded from the scan's
+// table, which ICU would take twice as long for.
+class PieceDecoder {
+public:
+    explicit PieceDecoder(const TextEncoding &encoding)
+    {
+        if (encoding.kind() == TextEncoding::CodePage && CodePageScan::Reads(encoding))
+            m_codePage.emplace(encoding);
+        else if (encoding.isConverted())
+            m_icu.emplace(encoding, TextDecoder::Check::None);
+    }
+
+    bool decodes() const { return m_codePage || m_icu; }
+    bool decode(const char *data, qsizetype size, bool last, QByteArray &out)
+    {
+        return m_codePage ? m_codePage->decode(data, size, last, out)
+                          : m_icu->decode(data, size, last, out);
+    }
+
+private:
+    std::optional<CodePageDecoder> m_codePage;
+    std::optional<TextDecoder> m_icu;
+};
+
 // Loads the counted text into the loader's document, decoding it when the encoding asks for
 // that and converting its lone line breaks if it has any. Changed when the file's bytes turn out
 // other than those counted.
@@ -447,14 +472,7 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
 {
     // A text with no lone line break goes to the engine as it was read, or decoded.
     const bool convert = counted.size() != counted.bytes;
-    // Its characters were checked as it was counted or scanned. A code page that was scanned is
-    // decoded from the scan's table, which ICU would take twice as long for.
-    std::optional<TextDecoder> decoder;
-    std::optional<CodePageDecoder> codePageDecoder;
-    if (encoding.kind() == TextEncoding::CodePage && CodePageScan::Reads(encoding))
-        codePageDecoder.emplace(encoding);
-    else if (encoding.isConverted())
-        decoder.emplace(encoding, TextDecoder::Check::None);
+    PieceDecoder decoder(encoding);
     TextNormalizer normalizer(TextNormalizer::Utf8Check::Off);
     LineBreakCount loadedBreaks;
     qint64 fileBytes = counted.markBytes;
@@ -467,10 +485,9 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
         const qint64 read = file.read(counted.fileBytes - fileBytes);
         const char *data = file.piece();
         qint64 length = read;
-        if (decoder || codePageDecoder) {
+        if (decoder.decodes()) {
             decoded.resize(0); // keeps its memory: fresh pages cost more than the copy
-            if (decoder ? !decoder->decode(data, read, read == 0, decoded)
-                        : !codePageDecoder->decode(data, read, read == 0, decoded))
+            if (!decoder.decode(data, read, read == 0, decoded))
                 return LoadOutcome::Changed; // it was text when counted
             data = decoded.constData();
             length = decoded.size();
@@ -501,9 +518,8 @@ LoadOutcome loadText(PieceReader &file, const CountedText &counted, const TextEn
     // that would reach the engine unconverted, or be half of one version and half of another.
     // Bytes converted as they were read show it in their size; text otherwise is counted as it
     // goes by.
-    const bool sameText = convert && !decoder && !codePageDecoder
-                              ? total == counted.size()
-                              : loadedBreaks == counted.lineBreaks;
+    const bool sameText = convert && !decoder.decodes() ? total == counted.size()
+                                                        : loadedBreaks == counted.lineBreaks;
     if (fileBytes != counted.fileBytes || !sameText)
         return LoadOutcome::Changed;
     return LoadOutcome::Loaded;
