@@ -150,12 +150,10 @@ private Q_SLOTS:
         QVERIFY(!child->Memo()->FileEncoding().hasByteOrderMark());
         QCOMPARE(describedEncoding(child), named);
 
-        save();
-        QCOMPARE(ReadBytes(name), bytes);
-        QTest::keyClick(child->Memo(), Qt::Key_End, Qt::ControlModifier);
-        TypeText(child->Memo(), typed);
-        save();
-        QCOMPARE(ReadBytes(name), encoded(text + typed, encoding.constData()));
+        SaveUnchangedThenTyped(*frame, child->Memo(), name, bytes, typed,
+                               encoded(text + typed, encoding.constData()));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved, Saved}));
     }
 

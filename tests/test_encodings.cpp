@@ -260,12 +260,10 @@ private Q_SLOTS:
                      QStringLiteral("Row: 1 Column: %1").arg(firstLine.size() + 1)),
                  qPrintable(child->windowTitle()));
 
-        save();
-        QCOMPARE(ReadBytes(name), bytes);
-        QTest::keyClick(child->Memo(), Qt::Key_End, Qt::ControlModifier);
-        TypeText(child->Memo(), typed);
-        save();
-        QCOMPARE(ReadBytes(name), encoded(text + typed, encoding.constData()));
+        SaveUnchangedThenTyped(*frame, child->Memo(), name, bytes, typed,
+                               encoded(text + typed, encoding.constData()));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(dialogs.messages(), (QStringList{Opened, Saved, Saved}));
     }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "frame/main2.h"
+#include "tests/support/files.h"
 #include "tests/support/frame_parts.h"
+#include "tests/support/memo_bytes.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QToolButton>
 #include <QtTest>
 
 // Opens the file with Browse, as a person would; the new document window, or null.
@@ -25,4 +28,19 @@ inline void OpenTypeAndSave(TMainForm2 &frame, ScriptedDialogs &dialogs, const Q
     Item(frame, "Browse1")->trigger();
     QTest::keyClicks(frame.ActiveMDIChild()->Memo(), typed);
     Item<QToolButton>(frame, "SpeedButton2")->click();
+}
+
+// Saves the open document unchanged with the Save button and checks that the file holds
+// `bytes` again; then types `typed` at the end of the text, saves once more and checks that the
+// file holds `typedBytes`. The caller checks QTest::currentTestFailed() after it.
+inline void SaveUnchangedThenTyped(TMainForm2 &frame, QWidget *memo, const QString &file,
+                                   const QByteArray &bytes, const QString &typed,
+                                   const QByteArray &typedBytes)
+{
+    Item<QToolButton>(frame, "SpeedButton2")->click();
+    QCOMPARE(ReadBytes(file), bytes);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    TypeText(memo, typed);
+    Item<QToolButton>(frame, "SpeedButton2")->click();
+    QCOMPARE(ReadBytes(file), typedBytes);
 }
