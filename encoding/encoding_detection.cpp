@@ -29,11 +29,12 @@ constexpr int Margin = 15;
 // a handful tells nothing, and such a file stays as it opened before.
 constexpr qsizetype Evidence = 8;
 
-// ICU's names for what its detector tells, and the code page read for each. ISO-8859-1 and
-// ISO-8859-9 text is Windows-1252 and Windows-1254 text alike; GB18030 is mostly GBK. For
-// Central European, Greek and Hebrew the detector has one model for the ISO code page and its
-// Windows sibling, and names the Windows one only where a byte of 0x80 to 0x9F shows it, so a
-// text it names by the one may be the other: which holds more letters tells.
+// ICU's names for what its detector tells, the code page read for each, and the sibling that may
+// read it instead. ISO-8859-1 and ISO-8859-9 text is Windows-1252 and Windows-1254 text alike.
+// For Central European, Greek and Hebrew the detector has one model for the ISO code page and
+// its Windows sibling, and names the Windows one only where a byte of 0x80 to 0x9F shows it, so
+// a text it names by the one may be the other: which holds more letters tells. What it calls
+// GB18030 is read as GBK, its sibling without characters of four bytes, unless it has some.
 struct DetectedName {
     const char *name;
     int codePage;

@@ -279,8 +279,8 @@ PassOutcome scanCodePage(PieceReader &file, const TextEncoding &codePage, qint64
 }
 
 // Counts the file's text in a code page, or in UTF-16 or UTF-32 after its first `skip` bytes:
-// a code page of one or two bytes a character is scanned, as its bytes were already counted;
-// any other encoding is decoded.
+// a code page the scan reads (one, two or three bytes a character) is scanned, as its bytes were
+// already counted; any other encoding is decoded.
 PassOutcome countIn(PieceReader &file, const TextEncoding &encoding, qint64 skip, qint64 capacity,
                     ReadProgress &progress, CountedText &counted)
 {
