@@ -4,12 +4,12 @@
 // covers the characters selected. A combining mark is drawn on the character it belongs to.
 
 #include "documents/plain_editor.h"
+#include "engine/tests/qt_measure.h"
 #include "tests/support/test_main.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QImage>
-#include <QTextLayout>
 
 namespace {
 
@@ -17,22 +17,6 @@ long send(QsciScintilla &memo, unsigned int message, unsigned long w = 0, long l
 {
     return memo.SendScintilla(message, w, l);
 }
-
-// Qt's own left-to-right line of `text` in the editor's font.
-struct QtLine {
-    QtLine(const QString &text, const QFont &font)
-        : layout(text, font)
-    {
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        line = layout.createLine();
-        layout.endLayout();
-    }
-    QTextLayout layout;
-    QTextLine line;
-};
 
 // Whether anything but the background is drawn between x from and to of the first line.
 bool inked(const QImage &shown, int from, int to, int lineHeight)
@@ -98,7 +82,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         show(text);
-        const QtLine qt(text, memo->font());
+        const QtLine qt(text, memo->font(), nullptr);
         const double width = qt.line.naturalTextWidth();
         const double measured = double(send(*memo, QsciScintillaBase::SCI_GETSCROLLWIDTH));
         QVERIFY2(std::abs(measured - width) <= 1,
@@ -126,7 +110,7 @@ private Q_SLOTS:
     {
         const QString text = QStringLiteral("ab שלום xy");
         show(text);
-        const QtLine qt(text, memo->font());
+        const QtLine qt(text, memo->font(), nullptr);
         for (int i = 0; i < text.size(); ++i) {
             const double leading = qt.line.cursorToX(i);
             const double trailing = qt.line.cursorToX(i, QTextLine::Trailing);
