@@ -128,12 +128,14 @@ QList<Guess> detectorGuesses(QByteArrayView sample)
     return guesses;
 }
 
-QByteArray decodedSample(QByteArrayView sample, const TextEncoding &encoding)
+// The sample's text in the encoding, in UTF-8; nothing where the sample does not decode in it and
+// come back as it was. A character cut off at its end is no fault.
+std::optional<QByteArray> decodedSample(QByteArrayView sample, const TextEncoding &encoding)
 {
     QByteArray text;
     TextDecoder decoder(encoding, TextDecoder::Check::RoundTrip);
     if (!decoder.decode(sample.data(), sample.size(), false, text))
-        return QByteArray();
+        return std::nullopt;
     return text;
 }
 
@@ -227,9 +229,7 @@ bool MostlyUtf8(QByteArrayView sample)
 
 bool SampleHolds(QByteArrayView sample, const TextEncoding &encoding)
 {
-    QByteArray text;
-    TextDecoder decoder(encoding, TextDecoder::Check::RoundTrip);
-    return decoder.decode(sample.data(), sample.size(), false, text);
+    return decodedSample(sample, encoding).has_value();
 }
 
 namespace {
@@ -252,15 +252,16 @@ constexpr Alphabet Alphabets[] = {
 // hold the sample.
 qsizetype lettersIn(QByteArrayView sample, int codePage, const QByteArray &language)
 {
-    const QByteArray text = decodedSample(sample, TextEncoding::OfCodePage(codePage));
-    if (text.isEmpty() && !sample.isEmpty())
+    const std::optional<QByteArray> text =
+        decodedSample(sample, TextEncoding::OfCodePage(codePage));
+    if (!text)
         return -1;
     const auto alphabet = std::find_if(std::begin(Alphabets), std::end(Alphabets),
                                        [&](const Alphabet &a) { return language == a.language; });
     const QString letters =
         alphabet != std::end(Alphabets) ? QString::fromUtf16(alphabet->letters) : QString();
     qsizetype count = 0;
-    for (const QChar c : QString::fromUtf8(text)) {
+    for (const QChar c : QString::fromUtf8(*text)) {
         if (c.unicode() >= 0x80)
             count += letters.isEmpty() ? c.isLetter() || c.isMark() : letters.contains(c.toLower());
     }

@@ -337,7 +337,8 @@ PassOutcome countChosen(PieceReader &file, const TextEncoding &chosen, qint64 ca
         // UTF-8 stray bytes and all
         outcome = countBytesFrom(chosen.kind() == TextEncoding::Utf8 ? skip : 0);
     } else {
-        if (chosen.kind() == TextEncoding::CodePage) // a scan needs the bytes counted first
+        // A scan needs the bytes counted first; a code page it does not read is decoded.
+        if (chosen.kind() == TextEncoding::CodePage && CodePageScan::Reads(chosen))
             outcome = countBytesFrom(0);
         if (outcome == PassOutcome::Done)
             outcome = countIn(file, encoding, skip, capacity, progress, counted);
