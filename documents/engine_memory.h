@@ -4,9 +4,8 @@
 
 // What the engine's document takes in memory, in one place for the open's check and an edit's.
 
-// Room left in a loaded document's buffer past its text. The engine grows a buffer when a text
-// fills it exactly (and needs a byte past the text for SCI_GETCHARACTERPOINTER's terminating
-// zero); growing copies the whole text, so the first keystrokes should not have to.
+// Room left in a loaded document's buffer past its text: the engine keeps its text in blocks of
+// 64 KB, and the first keystrokes past a full one take a block of their own.
 inline constexpr qint64 EditingRoom = 64 << 10;
 // The same for the index of its lines: the first Enter would otherwise copy all of it.
 inline constexpr qint64 EditingLines = 16 << 10;

@@ -369,19 +369,21 @@ void TMemo::TakeFileEncoding(const TextEncoding &encoding)
     // which a text handed over as a C string would end at.
     const long length = SendScintilla(SCI_GETLENGTH);
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const auto *bytes =
-        static_cast<const unsigned char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     QByteArray text;
     text.reserve(length * 2);
     long caretAt = 0;
-    for (long i = 0; i < length; ++i) {
-        if (i == caret)
-            caretAt = text.size();
-        if (bytes[i] < 0x80) {
-            text.append(static_cast<char>(bytes[i]));
-        } else {
-            text.append(static_cast<char>(0xC0 | (bytes[i] >> 6)));
-            text.append(static_cast<char>(0x80 | (bytes[i] & 0x3F)));
+    for (long at = 0; at < length;) {
+        const QByteArrayView run = DocumentRun(*this, at, length);
+        for (const char byte : run) {
+            const auto code = static_cast<unsigned char>(byte);
+            if (at++ == caret)
+                caretAt = text.size();
+            if (code < 0x80) {
+                text.append(byte);
+            } else {
+                text.append(static_cast<char>(0xC0 | (code >> 6)));
+                text.append(static_cast<char>(0x80 | (code & 0x3F)));
+            }
         }
     }
     if (caret >= length)

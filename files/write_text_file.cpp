@@ -1,5 +1,6 @@
 #include "files/write_text_file.h"
 
+#include "documents/document_bytes.h"
 #include "documents/memo.h"
 #include "encoding/text_conversion.h"
 #include "platform/platform_error.h"
@@ -92,30 +93,37 @@ private:
     }
 
     // Writes the piece of the editor's text from `written` on, and returns its length in the
-    // text. The editor's own buffer is made contiguous, with no copy; the pointer is taken for
-    // each piece, since the program runs its events in between.
+    // text. Each run of it that lies together in the editor's buffer is written from where it
+    // lies, with no copy; the runs are asked for each piece, since the program runs its events
+    // in between.
     qint64 writePiece(qint64 written)
     {
-        const auto *bytes = static_cast<const char *>(
-            m_memo.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-        const qint64 pieceSize = std::min(m_length - written, WritePieceSize);
-        const char *piece = bytes + written;
-        qint64 pieceBytes = pieceSize;
+        const qint64 pieceEnd = written + std::min(m_length - written, WritePieceSize);
+        for (qint64 at = written; at < pieceEnd;) {
+            const QByteArrayView run = DocumentRun(m_memo, at, pieceEnd);
+            writeRun(run, at);
+            at += run.size();
+        }
+        return pieceEnd - written;
+    }
+
+    void writeRun(QByteArrayView run, qint64 at)
+    {
         if (m_encoder) {
             m_encoded.resize(0); // keeps its memory
-            if (!m_encoder->encode(piece, pieceSize, written + pieceSize == m_length, m_encoded))
-                cannotHold(QByteArrayView(piece, pieceSize));
-            piece = m_encoded.constData();
-            pieceBytes = m_encoded.size();
+            const bool last = at + run.size() == m_length;
+            if (!m_encoder->encode(run.data(), run.size(), last, m_encoded))
+                cannotHold(at, at + run.size());
+            run = m_encoded;
         }
-        if (!m_file.write(piece, pieceBytes))
+        if (!m_file.write(run.data(), run.size()))
             writeError();
-        return pieceSize;
     }
 
     // Text in the document's own encoding could hold a character it cannot only by getting past
-    // the editor's guard; text saved in another encoding names the first such character.
-    [[noreturn]] void cannotHold(QByteArrayView piece)
+    // the editor's guard; text saved in another encoding names the first such character, which
+    // the run from `from` to `to` ends or holds. A character may have begun in the run before.
+    [[noreturn]] void cannotHold(qint64 from, qint64 to)
     {
         if (!m_file.cancel())
             writeError();
@@ -123,6 +131,11 @@ private:
             cannotCreate(QStringLiteral(": this document is text in %1, which cannot hold all of "
                                         "its characters.")
                              .arg(m_encoding.name()));
+        QByteArray piece = DocumentBytes(m_memo, std::max<qint64>(0, from - 3), to);
+        if (m_memo.isUtf8()) {
+            while (!piece.isEmpty() && (static_cast<unsigned char>(piece.front()) & 0xC0) == 0x80)
+                piece.remove(0, 1);
+        }
         const QString text =
             m_memo.isUtf8() ? QString::fromUtf8(piece) : QString::fromLatin1(piece);
         const QString character = m_encoding.firstCharacterNotHeld(text);

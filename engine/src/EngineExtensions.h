@@ -13,6 +13,11 @@ inline constexpr long long PartLayoutLength = 65536;
 // into a larger one. Later Scintilla's number for the message, SCI_ALLOCATELINES.
 inline constexpr unsigned int AllocateLinesMessage = 2089;
 
+// How many bytes from position wParam on lie together in the document's buffer, which keeps its
+// text in blocks: SCI_GETRANGEPOINTER gives that many without a copy. A number of the engine's
+// own, which Scintilla does not use.
+inline constexpr unsigned int ContiguousBytesMessage = 2799;
+
 } // namespace Corvane
 
 #endif
