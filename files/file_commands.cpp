@@ -5,6 +5,7 @@
 #include "dialogs/progress_window.h"
 #include "documents/child.h"
 #include "documents/document_windows.h"
+#include "documents/editor_warm_up.h"
 #include "documents/memo.h"
 #include "files/encoding_choice.h"
 #include "files/file_dialog.h"
@@ -14,8 +15,13 @@
 #include "platform/file_name_bytes.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace {
+
+// Long enough for the dialog to show and paint first; far shorter than a person takes to pick
+// a file.
+constexpr int WarmUpDelayMs = 150;
 
 QFileDialog *makeFileDialog(QWidget &owner, const char *name, QFileDialog::AcceptMode mode)
 {
@@ -145,6 +151,8 @@ bool FileCommands::FileOpen(QString &name)
     std::optional<TextEncoding> encoding;
     if (name.isEmpty()) {
         m_openEncoding->reset();
+        // The first document window's one-time costs, paid while the user picks a file.
+        QTimer::singleShot(WarmUpDelayMs, OpenDialog1, [] { WarmUpDocumentEditor(); });
         if (!askFileName(*OpenDialog1, name))
             return false;
         encoding = m_openEncoding->chosen();
