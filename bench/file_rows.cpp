@@ -1,11 +1,14 @@
 // The rows of whole files: open and save, the open dialog, the settings file, the recent list.
 
+#include "bench/measuring.h"
 #include "bench/report.h"
 #include "bench/row_groups.h"
 #include "bench/samples.h"
 #include "bench/text_generators.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -77,6 +80,27 @@ QByteArray settingsText(qint64 size, bool blank, const QString &listed)
     return text;
 }
 
+// The open through the dialog beside the bare engine and its loader taking the same bytes, each
+// sample in turn in a fresh process, run inside `session` when given (an X server).
+void dialogOpenRow(const QString &name, const QString &path, const QStringList &session)
+{
+    std::vector<double> engine;
+    std::vector<double> loader;
+    std::vector<double> open;
+    for (int i = 0; i < 5; ++i) {
+        engine.push_back(Median(QStringLiteral("engine"), path, 1, QString(), session));
+        loader.push_back(Median(QStringLiteral("loader"), path, 1, QString(), session));
+        open.push_back(Median(QStringLiteral("dialog-open"), path, 1, QString(), session));
+    }
+    const double e = MedianOf(engine);
+    const double l = MedianOf(loader);
+    const double o = MedianOf(open);
+    std::printf("%-30s %9s %9s %9s %6s %6s\n", qPrintable(name), qPrintable(Ms(e)),
+                qPrintable(Ms(l)), qPrintable(Ms(o)), qPrintable(Ratio(o, e)),
+                qPrintable(Ratio(o, l)));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 void OpenSaveRows(const QTemporaryDir &folder, bool quick, const QString &only)
@@ -94,7 +118,12 @@ void OpenSaveRows(const QTemporaryDir &folder, bool quick, const QString &only)
 
 void DialogOpenRows(const QTemporaryDir &folder, const QString &only)
 {
-    std::printf("\n%-30s %9s %9s %6s\n", "open through the dialog", "engine", "Corvane", "/eng");
+    std::printf("\n%-30s %9s %9s %9s %6s %6s\n", "open through the dialog", "engine", "loader",
+                "Corvane", "/eng", "/load");
+    const QString desktop =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/desktop_session.sh");
+    const bool xServer = !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
+                         !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
     for (const auto &[name, text] :
          {std::pair{QStringLiteral("dialog 50 bytes"), OrdinaryText(50, "\r\n")},
           std::pair{QStringLiteral("dialog 10 MB CR LF"), OrdinaryText(10 * MB, "\r\n")}}) {
@@ -103,11 +132,12 @@ void DialogOpenRows(const QTemporaryDir &folder, const QString &only)
         QTemporaryDir place(folder.filePath(QStringLiteral("place-XXXXXX")));
         // Named as a text file: the dialog adds ".txt" to a name typed without a suffix.
         const QString path = WriteFile(place, name + QStringLiteral(".txt"), text);
-        const double engine = Median(QStringLiteral("engine"), path, 5);
-        const double open = Median(QStringLiteral("dialog-open"), path, 5);
-        std::printf("%-30s %9s %9s %6s\n", qPrintable(name), qPrintable(Ms(engine)),
-                    qPrintable(Ms(open)), qPrintable(Ratio(open, engine)));
-        std::fflush(stdout);
+        dialogOpenRow(name, path, {});
+        if (xServer)
+            dialogOpenRow(name + QStringLiteral(", X server"), path, {desktop});
+        else
+            std::printf("%-30s not measured: no xvfb-run and openbox\n",
+                        qPrintable(name + QStringLiteral(", X server")));
     }
     if (!QStringLiteral("dialog listing").contains(only))
         return;

@@ -98,6 +98,22 @@ void oneByteLineRows(const QTemporaryDir &folder, const QString &only)
     }
 }
 
+// The program's own peak memory with its window shown and no document, and with a document of
+// 50 bytes, a client listening: the base the screen-reader rows' peaks stand on, and what a
+// document window adds to it whatever its size. In KiB; the second is returned.
+double screenReaderBase(const QTemporaryDir &folder, const QString &session)
+{
+    const QStringList listening{session, QStringLiteral("--listening")};
+    const double empty = Median(QStringLiteral("rss-empty"), QString(), 3, QString(), listening);
+    const QString path = WriteFile(folder, QStringLiteral("50 bytes"), OrdinaryText(50, "\r\n"));
+    const double small = Median(QStringLiteral("rss"), path, 3, QString(), listening);
+    QFile::remove(path);
+    std::printf("%-30s peak RSS %.1f MB empty, %.1f MB with a document of 50 bytes, a client "
+                "listening\n",
+                "the program's base", empty / 1024.0, small / 1024.0);
+    return small;
+}
+
 // A keystroke in 100 MB of ASCII and of Cyrillic lines, at the start, middle and end of the
 // text, in Corvane's window on an X server, with a screen reader's client listening to the
 // accessibility bus and without one.
@@ -114,17 +130,22 @@ void screenReaderRows(const QTemporaryDir &folder, const QString &only)
                      " ")},
     };
     std::printf("\n%-30s %9s %9s %8s\n", "100 MB, a keystroke", "alone", "listened", "ratio");
+    double baseKb = -1; // with 50 bytes: measured once, for the first text asked for
     for (const auto &[script, text] : texts) {
         const QString name = QStringLiteral("100 MB of %1 lines").arg(script);
         if (!name.contains(only))
             continue;
+        if (baseKb < 0)
+            baseKb = screenReaderBase(folder, session);
         const QString path = WriteFile(folder, name, text);
         const double rssAlone = Median(QStringLiteral("rss"), path, 1, QString(), {session});
         const double rssListened = Median(QStringLiteral("rss"), path, 1, QString(),
                                           {session, QStringLiteral("--listening")});
-        std::printf("%-30s peak RSS %.0f MB (%.2fx the file) alone, %.0f MB (%.2fx) listened\n",
+        std::printf("%-30s peak RSS %.0f MB (%.2fx the file) alone, %.0f MB (%.2fx) listened; "
+                    "%.3f bytes a byte above 50 bytes\n",
                     qPrintable(name), rssAlone / 1024.0, rssAlone * 1024.0 / double(text.size()),
-                    rssListened / 1024.0, rssListened * 1024.0 / double(text.size()));
+                    rssListened / 1024.0, rssListened * 1024.0 / double(text.size()),
+                    (rssListened - baseKb) * 1024.0 / double(text.size() - 50));
         for (const QString &where :
              {QStringLiteral("start"), QStringLiteral("middle"), QStringLiteral("end")}) {
             const QString kind = QStringLiteral("key-") + where;

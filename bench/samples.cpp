@@ -121,21 +121,26 @@ double recentListCall(const QString &path, bool rename)
     return MedianOf(perCall);
 }
 
-// The file opened in a shown frame; run by accessible_session.sh with a client listening, only
-// once Qt's bridge to it is on.
+// Run by accessible_session.sh with a client listening: waits until Qt's bridge to it is on.
+void waitForListener()
+{
+    if (!qEnvironmentVariableIsSet("CORVANE_BENCH_LISTENING"))
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QAccessible::isActive() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!QAccessible::isActive())
+        qFatal("no accessibility client is listening");
+}
+
+// The file opened in a shown frame, with a client listening once the bridge is on.
 struct OpenDocument {
     explicit OpenDocument(const QString &path)
         : child(OpenInFrame(frame.window, path))
         , memo(*child->Memo())
     {
-        if (!qEnvironmentVariableIsSet("CORVANE_BENCH_LISTENING"))
-            return;
-        QElapsedTimer waited;
-        waited.start();
-        while (!QAccessible::isActive() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (!QAccessible::isActive())
-            qFatal("no accessibility client is listening");
+        waitForListener();
     }
     Frame frame;
     TChildForm *child;
@@ -212,6 +217,13 @@ const NamedMeasure measurements[] = {
     {"rss",
      [](const QString &path) {
          const OpenDocument document(path);
+         return double(PeakRssKb());
+     }},
+    // The program's own base: its window shown, no document.
+    {"rss-empty",
+     [](const QString &) {
+         const Frame frame;
+         waitForListener();
          return double(PeakRssKb());
      }},
     {"key-start",
