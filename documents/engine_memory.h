@@ -7,7 +7,7 @@
 // Room left in a loaded document's buffer past its text: the engine keeps its text in blocks of
 // 64 KB, and the first keystrokes past a full one take a block of their own.
 inline constexpr qint64 EditingRoom = 64 << 10;
-// The same for the index of its lines: the first Enter would otherwise copy all of it.
+// The same for the index of its lines, whose blocks of lines take the lines typed.
 inline constexpr qint64 EditingLines = 16 << 10;
 
 // A text larger than this opens as a large document, whose positions pass 2 GiB and which may

@@ -97,10 +97,16 @@ void TextBlocks::InsertFromArray(ptrdiff_t position, const char *s, ptrdiff_t po
         return;
     s += positionFrom;
     Changed();
-    if (blocks.empty()) {
-        blocks.push_back(NewBlock());
-        starts.push_back(0);
-    }
+    if (blocks.empty())
+        InsertBlocksBefore(0, s, insertLength);
+    else
+        InsertInText(position, s, insertLength);
+    length += insertLength;
+    lastEdit = position + insertLength;
+}
+
+void TextBlocks::InsertInText(ptrdiff_t position, const char *s, ptrdiff_t insertLength)
+{
     size_t b = BlockEndingAtOrAfter(position);
     ptrdiff_t offset = position - starts[b];
     const ptrdiff_t held = blocks[b].length;
@@ -123,8 +129,6 @@ void TextBlocks::InsertFromArray(ptrdiff_t position, const char *s, ptrdiff_t po
     } else {
         InsertInBlocks(b, offset, s, insertLength);
     }
-    length += insertLength;
-    lastEdit = position + insertLength;
 }
 
 void TextBlocks::SplitInHalf(size_t block)
@@ -139,11 +143,31 @@ void TextBlocks::SplitInHalf(size_t block)
     starts.insert(starts.begin() + block + 1, upperStart);
 }
 
+void TextBlocks::InsertBlocksBefore(size_t block, const char *s, ptrdiff_t insertLength)
+{
+    std::vector<Block> made;
+    for (ptrdiff_t done = 0; done < insertLength; done += made.back().length) {
+        made.push_back(NewBlock());
+        made.back().length = std::min(blockSize, insertLength - done);
+        std::memcpy(made.back().bytes.get(), s + done, made.back().length);
+    }
+    blocks.insert(blocks.begin() + block, std::make_move_iterator(made.begin()),
+                  std::make_move_iterator(made.end()));
+    starts.insert(starts.begin() + block, made.size(), 0);
+    RestartFrom(block);
+}
+
 // What does not fit in one block: the block keeps what is before offset and fills its room from
 // s, the rest of s goes into full blocks after it, and the block's old tail after them.
 void TextBlocks::InsertInBlocks(size_t block, ptrdiff_t offset, const char *s,
                                 ptrdiff_t insertLength)
 {
+    if (offset == 0) {
+        // Before a full block (only the text's start: elsewhere the block before takes it),
+        // blocks of its own, rather than moving the full one's bytes.
+        InsertBlocksBefore(block, s, insertLength);
+        return;
+    }
     Block &first = blocks[block];
     Block tail;
     if (offset < first.length) {
@@ -260,7 +284,10 @@ void TextBlocks::ReAllocate(ptrdiff_t newSize)
 {
     if (newSize < 0)
         throw std::runtime_error("TextBlocks::ReAllocate: negative size.");
-    const size_t wanted = static_cast<size_t>(newSize / blockSize) + 1;
+    // With room for the blocks that edits split off: growing the table later copies it into
+    // memory touched for the first time, which costs more than the copy.
+    const size_t full = static_cast<size_t>(newSize / blockSize) + 1;
+    const size_t wanted = full + full / 4 + 16;
     blocks.reserve(wanted);
     starts.reserve(wanted);
 }
