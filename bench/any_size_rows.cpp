@@ -69,9 +69,12 @@ void operationsRows(const QTemporaryDir &folder, const QString &only, const QByt
                     qPrintable(Ratio(largeFigures.value(i), smallFigures.value(i))));
     // The plain write to a new file needs cached pages of its own, as a save by renaming does;
     // the synced write after it reuses those the plain write's removal freed.
+    const auto largeFigure = [&](const char *name) {
+        return largeFigures.value(operations.indexOf(QLatin1String(name)));
+    };
     std::printf("3 GiB saves over a plain write: by rename %s, in place %s\n",
-                qPrintable(Ratio(largeFigures.value(11), largeFigures.value(13))),
-                qPrintable(Ratio(largeFigures.value(12), largeFigures.value(13))));
+                qPrintable(Ratio(largeFigure("save, by rename"), largeFigure("plain write"))),
+                qPrintable(Ratio(largeFigure("save, in place"), largeFigure("plain write"))));
     std::fflush(stdout);
 }
 

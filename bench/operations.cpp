@@ -33,6 +33,23 @@ double medianOfRuns(int count, const std::function<double()> &work)
     return MedianOf(samples);
 }
 
+// An edit at the end and one at the start, then both undone and redone: the second undo and
+// the second redo each act far from the one before.
+QList<double> farUndoAndRedo(QsciScintilla &memo)
+{
+    const auto typeXAt = [&](long caret) {
+        memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+        TypeKey(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    };
+    typeXAt(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    typeXAt(0);
+    TypeKey(memo, Qt::Key_Z, Qt::ControlModifier);
+    const double undo = TypeKey(memo, Qt::Key_Z, Qt::ControlModifier);
+    TypeKey(memo, Qt::Key_Y, Qt::ControlModifier);
+    const double redo = TypeKey(memo, Qt::Key_Y, Qt::ControlModifier);
+    return {undo, redo};
+}
+
 // The keystrokes, moves, undo, redo and paste, in the order OperationNames() gives them.
 QList<double> editsAndMoves(QsciScintilla &memo)
 {
@@ -58,6 +75,7 @@ QList<double> editsAndMoves(QsciScintilla &memo)
     });
     results.append(undo);
     results.append(redo);
+    results += farUndoAndRedo(memo);
     QGuiApplication::clipboard()->setText(QString::fromLatin1(OrdinaryText(1 * MB, "\r\n")));
     results.append(medianOfRuns(3, [&] { return TypeKey(memo, Qt::Key_V, Qt::ControlModifier); }));
     return results;
@@ -116,6 +134,8 @@ QStringList OperationNames()
             QStringLiteral("Ctrl+Home"),
             QStringLiteral("Ctrl+Z"),
             QStringLiteral("Ctrl+Y"),
+            QStringLiteral("Ctrl+Z, far"),
+            QStringLiteral("Ctrl+Y, far"),
             QStringLiteral("paste of 1 MB"),
             QStringLiteral("save, by rename"),
             QStringLiteral("save, in place"),
