@@ -70,7 +70,8 @@ public:
 
     void ReAllocate(ptrdiff_t size)
     {
-        original.reserve(size);
+        // The text's own size and the keystrokes at its end that still load into it.
+        original.reserve(size + 4096);
         appended.reserve(1 << 20);
     }
 
@@ -190,7 +191,7 @@ int main(int argc, char *argv[])
     megabyte.truncate(1 << 20);
     std::printf("%lld MiB of lines\n%-26s %9s %11s %11s %9s %9s\n", (long long)megabytes,
                 "candidate", "load ms", "far key us", "near key us", "read ms", "peak");
-    MeasureAlone<SplitVector<char>>("one gap (today)", megabyte, megabytes, [&] {
+    MeasureAlone<SplitVector<char>>("one gap", megabyte, megabytes, [&] {
         auto text = std::make_unique<SplitVector<char>>();
         text->ReAllocate((megabytes << 20) + (64 << 10));
         return text;
