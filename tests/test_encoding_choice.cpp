@@ -130,6 +130,12 @@ private Q_SLOTS:
             QStringLiteral("€"));
         row("UTF-32 LE, no mark", "en_US.UTF-8", "UTF-32LE", QStringLiteral("abc 😀\r\nd"),
             "UTF-32 LE", QStringLiteral("z"));
+        // Past the editor's blocks of 64 KB, which cut characters: each saved piece is encoded
+        // with what the last one left unfinished.
+        row("GB18030 past the editor's blocks", "zh_CN.UTF-8", "GB18030", letter(simplified, 1200),
+            "GB18030", QStringLiteral("汉"));
+        row("UTF-16 BE past the editor's blocks, no mark", "ru_RU.UTF-8", "UTF-16BE",
+            letter(russian, 300), "UTF-16 BE", QStringLiteral("€"));
     }
     void eachFileOpensInItsEncoding()
     {

@@ -84,6 +84,16 @@ public:
     {
         if (partition < 0 || partition > count)
             return;
+        if (partition == count - 1 && ptrdiff_t(blocks.back().starts.size()) < blockLines) {
+            // A file loading, a line at a time before the end of the text: no block after the
+            // last to shift, and no start to move but the end's.
+            std::vector<POS> &starts = blocks.back().starts;
+            const POS end = starts.back();
+            starts.back() = pos - BaseOf(blocks.size() - 1);
+            starts.push_back(end);
+            ++count;
+            return;
+        }
         size_t b = BlockOf(std::min<ptrdiff_t>(partition, count - 1));
         // A line added before a block's first goes at the end of the block before, with room.
         if (partition == FirstOf(b) && b > 0 && ptrdiff_t(blocks[b - 1].starts.size()) < blockLines)
