@@ -324,6 +324,41 @@ private Q_SLOTS:
         }
     }
 
+    // Qt draws some characters from another font once a neighbour's script sets their run's:
+    // the spaces U+2000 to U+200A after Hangul or a kana, a symbol the font lacks after Greek,
+    // and a mark no font has on a digit, even where the Hangul comes later in the run.
+    void runsAmongOtherScriptsMeasureToTheBit_data()
+    {
+        QTest::addColumn<QByteArray>("run");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("an en quad after a Hangul syllable")
+            << QByteArray(" \xf0\x9f\x98\x80\xeb\xb8\x8f\xe2\x80\x80") << 96;
+        QTest::newRow("an em space after a Hangul syllable")
+            << QByteArray("s.l/\xeb\xbe\x8f\xe2\x80\x83") << 192;
+        QTest::newRow("a symbol the font lacks after a Greek letter")
+            << QByteArray("\xce\xac\xe2\x8a\xb9") << 192;
+        QTest::newRow("marks at the start, before Hangul")
+            << QByteArray("\xcc\x81\xcc\x81 \xea\xb0\x80") << 96;
+        QTest::newRow("a thin space after a kana") << QByteArray("\xe3\x81\x82\xe2\x80\x89x") << 96;
+        QTest::newRow("a digit with a mark no font has, Hangul later")
+            << QByteArray("33\xcd\xab[[[3\xeb\xab\x9b)\xcd\xab\xcd\xab"
+                          "33\xcd\xab")
+            << 192;
+    }
+
+    void runsAmongOtherScriptsMeasureToTheBit()
+    {
+        QFETCH(QByteArray, run);
+        QFETCH(int, dpi);
+        QsciScintilla memo;
+        ConfigurePlainEditor(memo);
+        const QFont font = engineFont(memo);
+        QImage device = deviceAt(dpi);
+        EngineMeasure engine(font.family().toUtf8(), font.pointSizeF(), &device);
+        const QString fault = MeasurementFault(run, engine.Font(), &device, engine.Positions(run));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     // Bytes that are not UTF-8 inside a run: the engine gives what QTextLayout's reading of
     // them gives.
     void invalidUtf8MeasuresAsQTextLayoutReadsIt_data()

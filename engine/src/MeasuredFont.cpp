@@ -143,6 +143,62 @@ bool MayJoinCluster(char32_t c)
     }
 }
 
+// What a character or cluster is measured after before it is measured by arithmetic: a letter
+// of each script whose runs the engine measures by arithmetic. Qt picks the font of a character
+// the engine's font lacks, and of what takes its neighbours' script, by that script: after Greek
+// or Cyrillic a mathematical symbol comes from another font than after Latin, after Hangul or
+// kana the spaces U+2000 to U+200A do, and a mark no font has is drawn apart in a Hangul run.
+const QString &Neighbours()
+{
+    static const QString neighbours = QStringLiteral("a\u03b1\u0430\u4e00\uac00\u3042");
+    return neighbours;
+}
+
+// What marks at a run's start (the rest of a cluster cut before them) are measured before. Such
+// marks take the script of what follows them: before Hangul or kana Qt gives them room of their
+// own, so a run that holds either after them is left to QTextLayout (LastHangulOrKana).
+const QString &FollowersOfMarks()
+{
+    static const QString followers = QStringLiteral("a\u03b1\u0430\u4e00");
+    return followers;
+}
+
+// Where the last Hangul or kana of a run starts, or -1.
+int LastHangulOrKana(const unsigned char *bytes, int len)
+{
+    int last = -1;
+    for (int i = 0; i < len;) {
+        const Utf8Character ch = DecodeUtf8(bytes + i, len - i);
+        const char32_t c = ch.value;
+        if ((c >= 0x1100 && c < 0x1200) || (c >= 0x3040 && c < 0x3100) ||
+            (c >= 0x3130 && c < 0x3190) || (c >= 0x31f0 && c < 0x3200) ||
+            (c >= 0xa960 && c < 0xa980) || (c >= 0xac00 && c < 0xd800) ||
+            (c >= 0xff65 && c < 0xffe0))
+            last = i;
+        i += ch.bytes;
+    }
+    return last;
+}
+
+// The text that measures `one` after each neighbour and, where `itself`, after itself; and where
+// each of its measurements starts.
+QString AfterNeighbours(const QString &one, bool itself, std::vector<int> *from)
+{
+    QString text;
+    for (const QChar neighbour : Neighbours()) {
+        text += neighbour;
+        if (from)
+            from->push_back(int(text.size()));
+        text += one;
+    }
+    if (itself) {
+        if (from)
+            from->push_back(int(text.size()));
+        text += one;
+    }
+    return text;
+}
+
 } // namespace
 
 // Whether a character's advance is the same alone as in any run: not when it combines with its
@@ -193,10 +249,10 @@ void MeasuredFont::setAdvance(char32_t c, int value)
         beyond[c] = value;
 }
 
-// Each character is measured in one QTextLayout after a Latin letter, after a Han ideograph and
-// after itself; it is measured by arithmetic only when all three agree, so that neither kerning
-// with such neighbours nor a fallback font chosen by the neighbours' script changes it. A run of
-// the font's own characters takes its own advance: that is checked too.
+// Each character is measured in one QTextLayout after each of the Neighbours() and after
+// itself; it is measured by arithmetic only when all agree, so that neither kerning with such
+// neighbours nor a fallback font chosen by the neighbours' script changes it. A run of the
+// font's own characters takes its own advance: that is checked too.
 void MeasuredFont::learn(QPaintDevice *pd, std::vector<char32_t> unknown)
 {
     std::sort(unknown.begin(), unknown.end());
@@ -216,8 +272,7 @@ void MeasuredFont::learn(QPaintDevice *pd, std::vector<char32_t> unknown)
         }
         candidates.push_back(c);
         ownAdvanceOnly.push_back(alone == OwnAdvance);
-        const QString one = QString::fromUcs4(&c, 1);
-        text += QLatin1Char('a') + one + QChar(0x4e00) + one + one;
+        text += AfterNeighbours(QString::fromUcs4(&c, 1), true, nullptr);
     }
 
     if (candidates.empty())
@@ -232,23 +287,23 @@ void MeasuredFont::learn(QPaintDevice *pd, std::vector<char32_t> unknown)
     for (size_t k = 0; k < candidates.size(); ++k) {
         const char32_t c = candidates[k];
         const int units = c < 0x10000 ? 1 : 2;
-        const int afterLatin = at + 1;
-        const int afterHan = afterLatin + units + 1;
-        const int afterItself = afterHan + units;
-        auto width = [&line, units](int from) {
-            return qRound((line.cursorToX(from + units) - line.cursorToX(from)) * 64);
+        std::vector<int> from;
+        const int length = int(AfterNeighbours(QString::fromUcs4(&c, 1), true, &from).size());
+        auto width = [&line, units, at](int start) {
+            return qRound((line.cursorToX(at + start + units) - line.cursorToX(at + start)) * 64);
         };
-        const int measured = width(afterLatin);
-        const bool agree = measured > 0 && (!ownAdvanceOnly[k] || measured == own) &&
-                           width(afterHan) == measured && width(afterItself) == measured;
+        const int measured = width(from.front());
+        bool agree = measured > 0 && (!ownAdvanceOnly[k] || measured == own);
+        for (const int start : from)
+            agree = agree && width(start) == measured;
         setAdvance(c, agree ? measured : 0);
-        at = afterItself + units;
+        at += length;
     }
 }
 
-// A cluster is measured in QTextLayout after a Latin letter, after a Han ideograph and after
-// itself, as a character is learned; one that starts with what extends a character (a run cut
-// inside a cluster) only where a run starts, before a Latin letter and before a Han ideograph.
+// A cluster is measured in QTextLayout after each of the Neighbours() and after itself, as a
+// character is learned; one that starts with what extends a character (a run cut inside a
+// cluster) only where a run starts, before each of FollowersOfMarks().
 // Colour emoji cost a decoded image each in QTextLayout: a line of them is measured a cluster
 // at a time, each learned once.
 const std::vector<int> &MeasuredFont::clusterAdvances(QPaintDevice *pd, const char *s, int len)
@@ -277,19 +332,20 @@ const std::vector<int> &MeasuredFont::clusterAdvances(QPaintDevice *pd, const ch
         return advances;
 
     const QString cluster = QString::fromUtf8(s, len);
-    const QString latin(QLatin1Char('a'));
-    const QString han(QChar(0x4e00));
     const bool extending = ExtendsCluster(DecodeUtf8(bytes, len).value);
     // After itself only when it would not join itself: when it ends in a joiner, or is half a
     // flag (a run cut between its regional indicators).
     const bool joining = ((len >= 3) && (DecodeUtf8(bytes + len - 3, 3).value == 0x200d)) ||
                          ((len == 4) && RegionalIndicator(DecodeUtf8(bytes, len).value));
-    using Measurements = std::vector<std::pair<QString, std::vector<int>>>;
-    const Measurements texts =
-        extending ? Measurements{{cluster + latin, {0}}, {cluster + han, {0}}}
-        : joining ? Measurements{{latin + cluster + han + cluster, {1, 2 + units}}}
-                  : Measurements{
-                        {latin + cluster + han + cluster + cluster, {1, 2 + units, 2 + 2 * units}}};
+    std::vector<std::pair<QString, std::vector<int>>> texts;
+    if (extending) {
+        for (const QChar follower : FollowersOfMarks())
+            texts.push_back({cluster + follower, {0}});
+    } else {
+        std::vector<int> from;
+        QString text = AfterNeighbours(cluster, !joining, &from);
+        texts.push_back({std::move(text), std::move(from)});
+    }
     std::vector<int> measured;
     for (const auto &text : texts) {
         QTextLayout layout(text.first, atDevice, pd);
@@ -351,7 +407,8 @@ int measureKnown(const int *table, bool unicode, const unsigned char *bytes, int
 } // namespace
 
 int MeasuredFont::measureCluster(QPaintDevice *pd, const char *s, int i, int len, int clusterEnd,
-                                 char32_t character, std::int64_t &x, double *positions)
+                                 char32_t character, std::int64_t &x, double *positions,
+                                 int &lastHangulOrKana)
 {
     // A cluster, from the character before this one when this one extends it.
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(s);
@@ -368,6 +425,12 @@ int MeasuredFont::measureCluster(QPaintDevice *pd, const char *s, int i, int len
         }
     }
     const int end = ClusterEnd(bytes, start, len, longestCluster);
+    if (ExtendsCluster(DecodeUtf8(bytes + start, len - start).value)) {
+        if (lastHangulOrKana == -2)
+            lastHangulOrKana = LastHangulOrKana(bytes, len);
+        if (lastHangulOrKana >= end)
+            return -1;
+    }
     const std::vector<int> &offsets = clusterAdvances(pd, s + start, end - start);
     if (offsets.empty())
         return -1;
@@ -388,6 +451,7 @@ bool MeasuredFont::measure(QPaintDevice *pd, const char *s, int len, bool unicod
     for (int pass = 0; pass < 2; ++pass) {
         std::int64_t x = 0;
         int clusterEnd = 0; // where the last cluster measured whole ended
+        int lastHangulOrKana = -2;
         for (int i = 0; i < len;) {
             // The common characters in a tight loop; the rest one at a time below.
             i = measureKnown(bmp.data(), unicode, bytes, i, len, x, positions);
@@ -410,7 +474,8 @@ bool MeasuredFont::measure(QPaintDevice *pd, const char *s, int len, bool unicod
                 continue;
             }
             if (known == 0) {
-                i = clusterEnd = measureCluster(pd, s, i, len, clusterEnd, ch.value, x, positions);
+                i = clusterEnd = measureCluster(pd, s, i, len, clusterEnd, ch.value, x, positions,
+                                                lastHangulOrKana);
                 if (i < 0)
                     return false;
                 continue;

@@ -56,9 +56,12 @@ private:
     void setAdvance(char32_t c, int value);
     const std::vector<int> &clusterAdvances(QPaintDevice *pd, const char *s, int len);
     // Measures the cluster at or just before byte i of s (a character of no advance of its own
-    // ends it), and returns where it ends; -1 when it cannot be measured.
+    // ends it), and returns where it ends; -1 when it cannot be measured. `lastHangulOrKana` is
+    // where the run's last Hangul or kana starts (-1: none), found at the first cluster that
+    // asks (-2: not yet).
     int measureCluster(QPaintDevice *pd, const char *s, int i, int len, int clusterEnd,
-                       char32_t character, std::int64_t &x, double *positions);
+                       char32_t character, std::int64_t &x, double *positions,
+                       int &lastHangulOrKana);
 
     // A cluster is measured whole up to this many bytes; a longer one (adversarial: a letter
     // with thousands of marks) is cut there, measured approximately but in bounded time.
