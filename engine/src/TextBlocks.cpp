@@ -131,9 +131,22 @@ void TextBlocks::InsertInText(ptrdiff_t position, const char *s, ptrdiff_t inser
     }
 }
 
+// The table's room for `more` blocks, made before anything changes: inserting then moves the
+// blocks without allocating, and cannot fail halfway.
+void TextBlocks::RoomForBlocks(size_t more)
+{
+    if (blocks.size() + more <= blocks.capacity() && starts.size() + more <= starts.capacity())
+        return;
+    // Growing by half at least, so that a text that keeps growing copies its table rarely.
+    const size_t wanted = std::max(blocks.size() + more, blocks.size() + blocks.size() / 2);
+    blocks.reserve(wanted);
+    starts.reserve(wanted);
+}
+
 void TextBlocks::SplitInHalf(size_t block)
 {
     Block upper = NewBlock();
+    RoomForBlocks(1);
     const ptrdiff_t half = blocks[block].length / 2;
     upper.length = blocks[block].length - half;
     std::memcpy(upper.bytes.get(), blocks[block].bytes.get() + half, upper.length);
@@ -151,6 +164,7 @@ void TextBlocks::InsertBlocksBefore(size_t block, const char *s, ptrdiff_t inser
         made.back().length = std::min(blockSize, insertLength - done);
         std::memcpy(made.back().bytes.get(), s + done, made.back().length);
     }
+    RoomForBlocks(made.size());
     blocks.insert(blocks.begin() + block, std::make_move_iterator(made.begin()),
                   std::make_move_iterator(made.end()));
     starts.insert(starts.begin() + block, made.size(), 0);
@@ -168,24 +182,32 @@ void TextBlocks::InsertInBlocks(size_t block, ptrdiff_t offset, const char *s,
         InsertBlocksBefore(block, s, insertLength);
         return;
     }
-    Block &first = blocks[block];
+    // Every block it needs is made first: a failed allocation leaves the text as it was.
+    const ptrdiff_t intoFirst = std::min(blockSize - offset, insertLength);
+    const size_t restBlocks =
+        static_cast<size_t>((insertLength - intoFirst + blockSize - 1) / blockSize);
+    std::vector<Block> made;
+    made.reserve(restBlocks + 1);
+    for (size_t b = 0; b < restBlocks; ++b)
+        made.push_back(NewBlock());
     Block tail;
-    if (offset < first.length) {
+    if (offset < blocks[block].length)
         tail = NewBlock();
+    RoomForBlocks(made.size() + 1);
+
+    Block &first = blocks[block];
+    if (tail.bytes) {
         tail.length = first.length - offset;
         std::memcpy(tail.bytes.get(), first.bytes.get() + offset, tail.length);
         first.length = offset;
     }
-    const ptrdiff_t intoFirst = std::min(blockSize - first.length, insertLength);
     std::memcpy(first.bytes.get() + first.length, s, intoFirst);
     first.length += intoFirst;
-    std::vector<Block> made;
-    for (ptrdiff_t done = intoFirst; done < insertLength;) {
-        Block next = NewBlock();
+    ptrdiff_t done = intoFirst;
+    for (Block &next : made) {
         next.length = std::min(blockSize, insertLength - done);
         std::memcpy(next.bytes.get(), s + done, next.length);
-        made.push_back(std::move(next));
-        done += made.back().length;
+        done += next.length;
     }
     if (tail.length > 0) {
         Block &last = made.empty() ? first : made.back();

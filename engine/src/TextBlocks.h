@@ -94,6 +94,7 @@ private:
     void RestartFrom(size_t block) noexcept;
     void InsertInText(ptrdiff_t position, const char *s, ptrdiff_t insertLength);
     void InsertBlocksBefore(size_t block, const char *s, ptrdiff_t insertLength);
+    void RoomForBlocks(size_t more);
     void SplitInHalf(size_t block);
     void InsertInBlocks(size_t block, ptrdiff_t offset, const char *s, ptrdiff_t insertLength);
     void DeleteAcross(size_t first, ptrdiff_t offset, ptrdiff_t deleteLength);
