@@ -156,14 +156,23 @@ void TextBlocks::SplitInHalf(size_t block)
     starts.insert(starts.begin() + block + 1, upperStart);
 }
 
-void TextBlocks::InsertBlocksBefore(size_t block, const char *s, ptrdiff_t insertLength)
+// Full blocks of s, the last holding what is left; `spare` more places kept in the vector.
+std::vector<TextBlocks::Block> TextBlocks::BlocksOf(const char *s, ptrdiff_t sLength,
+                                                    size_t spare) const
 {
     std::vector<Block> made;
-    for (ptrdiff_t done = 0; done < insertLength; done += made.back().length) {
+    made.reserve(static_cast<size_t>((sLength + blockSize - 1) / blockSize) + spare);
+    for (ptrdiff_t done = 0; done < sLength; done += made.back().length) {
         made.push_back(NewBlock());
-        made.back().length = std::min(blockSize, insertLength - done);
+        made.back().length = std::min(blockSize, sLength - done);
         std::memcpy(made.back().bytes.get(), s + done, made.back().length);
     }
+    return made;
+}
+
+void TextBlocks::InsertBlocksBefore(size_t block, const char *s, ptrdiff_t insertLength)
+{
+    std::vector<Block> made = BlocksOf(s, insertLength, 0);
     RoomForBlocks(made.size());
     blocks.insert(blocks.begin() + block, std::make_move_iterator(made.begin()),
                   std::make_move_iterator(made.end()));
@@ -184,12 +193,7 @@ void TextBlocks::InsertInBlocks(size_t block, ptrdiff_t offset, const char *s,
     }
     // Every block it needs is made first: a failed allocation leaves the text as it was.
     const ptrdiff_t intoFirst = std::min(blockSize - offset, insertLength);
-    const size_t restBlocks =
-        static_cast<size_t>((insertLength - intoFirst + blockSize - 1) / blockSize);
-    std::vector<Block> made;
-    made.reserve(restBlocks + 1);
-    for (size_t b = 0; b < restBlocks; ++b)
-        made.push_back(NewBlock());
+    std::vector<Block> made = BlocksOf(s + intoFirst, insertLength - intoFirst, 1);
     Block tail;
     if (offset < blocks[block].length)
         tail = NewBlock();
@@ -203,12 +207,6 @@ void TextBlocks::InsertInBlocks(size_t block, ptrdiff_t offset, const char *s,
     }
     std::memcpy(first.bytes.get() + first.length, s, intoFirst);
     first.length += intoFirst;
-    ptrdiff_t done = intoFirst;
-    for (Block &next : made) {
-        next.length = std::min(blockSize, insertLength - done);
-        std::memcpy(next.bytes.get(), s + done, next.length);
-        done += next.length;
-    }
     if (tail.length > 0) {
         Block &last = made.empty() ? first : made.back();
         if (last.length + tail.length <= blockSize) {

@@ -89,6 +89,7 @@ private:
     size_t BlockHolding(ptrdiff_t position) const noexcept;
     size_t BlockEndingAtOrAfter(ptrdiff_t position) const noexcept;
     Block NewBlock() const;
+    std::vector<Block> BlocksOf(const char *s, ptrdiff_t sLength, size_t spare) const;
     void Changed() noexcept;
     void ShiftAfter(size_t block, ptrdiff_t delta) noexcept;
     void RestartFrom(size_t block) noexcept;
