@@ -63,16 +63,8 @@ public:
             return 0;
         if (pos >= PositionFromPartition(Partitions()))
             return Partitions() - 1;
-        // The last block whose first start is at or before pos.
-        size_t low = 0;
-        size_t high = blocks.size();
-        while (high - low > 1) {
-            const size_t middle = (low + high) / 2;
-            if (pos < BaseOf(middle) + blocks[middle].starts.front())
-                high = middle;
-            else
-                low = middle;
-        }
+        const size_t low = LastBlockAtOrBefore(
+            pos, [this](size_t b) { return BaseOf(b) + blocks[b].starts.front(); });
         const std::vector<POS> &starts = blocks[low].starts;
         const auto within = std::upper_bound(starts.begin(), starts.end(), pos - BaseOf(low));
         if (within == starts.begin())
@@ -181,16 +173,24 @@ private:
         if (seen < blocks.size() && partition >= FirstOf(seen) &&
             partition < FirstOf(seen) + ptrdiff_t(blocks[seen].starts.size()))
             return seen;
+        seen = LastBlockAtOrBefore(partition, [this](size_t b) { return FirstOf(b); });
+        return seen;
+    }
+
+    // The last block whose key (its first line, or its first start) is at or before value; the
+    // first block when none is.
+    template <typename Value, typename Key>
+    size_t LastBlockAtOrBefore(Value value, Key keyOf) const noexcept
+    {
         size_t low = 0;
         size_t high = blocks.size();
         while (high - low > 1) {
             const size_t middle = (low + high) / 2;
-            if (partition < FirstOf(middle))
+            if (value < keyOf(middle))
                 high = middle;
             else
                 low = middle;
         }
-        seen = low;
         return low;
     }
 
