@@ -7,6 +7,7 @@
 #include "Utf8Character.h"
 
 #include <QFontInfo>
+#include <QStringView>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -148,6 +149,7 @@ bool MayJoinCluster(char32_t c)
 // the engine's font lacks, and of what takes its neighbours' script, by that script: after Greek
 // or Cyrillic a mathematical symbol comes from another font than after Latin, after Hangul or
 // kana the spaces U+2000 to U+200A do, and a mark no font has is drawn apart in a Hangul run.
+// Hangul and kana come last (FollowersOfMarks).
 const QString &Neighbours()
 {
     static const QString neighbours = QStringLiteral("a\u03b1\u0430\u4e00\uac00\u3042");
@@ -156,11 +158,11 @@ const QString &Neighbours()
 
 // What marks at a run's start (the rest of a cluster cut before them) are measured before. Such
 // marks take the script of what follows them: before Hangul or kana Qt gives them room of their
-// own, so a run that holds either after them is left to QTextLayout (LastHangulOrKana).
-const QString &FollowersOfMarks()
+// own, so a run that holds either after them is left to QTextLayout (LastHangulOrKana): the
+// Neighbours() but those two.
+QStringView FollowersOfMarks()
 {
-    static const QString followers = QStringLiteral("a\u03b1\u0430\u4e00");
-    return followers;
+    return QStringView(Neighbours()).chopped(2);
 }
 
 // Where the last Hangul or kana of a run starts, or -1.
@@ -260,6 +262,7 @@ void MeasuredFont::learn(QPaintDevice *pd, std::vector<char32_t> unknown)
 
     std::vector<char32_t> candidates;
     std::vector<bool> ownAdvanceOnly;
+    std::vector<std::vector<int>> measuredFrom; // where each measurement of a candidate starts
     QString text;
 
     for (char32_t c : unknown) {
@@ -272,7 +275,12 @@ void MeasuredFont::learn(QPaintDevice *pd, std::vector<char32_t> unknown)
         }
         candidates.push_back(c);
         ownAdvanceOnly.push_back(alone == OwnAdvance);
-        text += AfterNeighbours(QString::fromUcs4(&c, 1), true, nullptr);
+        const int at = int(text.size());
+        std::vector<int> from;
+        text += AfterNeighbours(QString::fromUcs4(&c, 1), true, &from);
+        for (int &start : from)
+            start += at;
+        measuredFrom.push_back(std::move(from));
     }
 
     if (candidates.empty())
@@ -283,21 +291,17 @@ void MeasuredFont::learn(QPaintDevice *pd, std::vector<char32_t> unknown)
     const QTextLine line = layout.createLine();
     layout.endLayout();
 
-    int at = 0;
     for (size_t k = 0; k < candidates.size(); ++k) {
         const char32_t c = candidates[k];
         const int units = c < 0x10000 ? 1 : 2;
-        std::vector<int> from;
-        const int length = int(AfterNeighbours(QString::fromUcs4(&c, 1), true, &from).size());
-        auto width = [&line, units, at](int start) {
-            return qRound((line.cursorToX(at + start + units) - line.cursorToX(at + start)) * 64);
+        auto width = [&line, units](int start) {
+            return qRound((line.cursorToX(start + units) - line.cursorToX(start)) * 64);
         };
-        const int measured = width(from.front());
+        const int measured = width(measuredFrom[k].front());
         bool agree = measured > 0 && (!ownAdvanceOnly[k] || measured == own);
-        for (const int start : from)
+        for (const int start : measuredFrom[k])
             agree = agree && width(start) == measured;
         setAdvance(c, agree ? measured : 0);
-        at += length;
     }
 }
 
