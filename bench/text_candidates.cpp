@@ -6,11 +6,11 @@
 // Each candidate holds the same text of lines; the figures are medians of a few runs, in
 // microseconds for the edits and milliseconds for the rest.
 
+#include "bench/measuring.h"
 #include "ScintillaInternals.h"
 #include "TextBlocks.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,30 +110,9 @@ private:
     }
 };
 
-double Median(std::vector<double> samples)
+double MicrosecondsOf(const std::function<void()> &work)
 {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-double Microseconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1000.0;
-}
-
-long PeakKb()
-{
-    FILE *status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    long kb = 0;
-    while (status && std::fgets(line, sizeof line, status))
-        std::sscanf(line, "VmHWM: %ld", &kb);
-    if (status)
-        std::fclose(status);
-    return kb;
+    return MillisecondsOf(work) * 1000.0;
 }
 
 // Loads the text a megabyte at a time, as the program's loader does; then types a byte at the
@@ -142,7 +121,7 @@ long PeakKb()
 template <typename Text>
 void Measure(const char *name, Text &text, const QByteArray &megabyte, ptrdiff_t megabytes)
 {
-    const double load = Microseconds([&] {
+    const double load = MillisecondsOf([&] {
         for (ptrdiff_t i = 0; i < megabytes; ++i)
             text.InsertFromArray(text.Length(), megabyte.constData(), 0, megabyte.size());
     });
@@ -150,17 +129,17 @@ void Measure(const char *name, Text &text, const QByteArray &megabyte, ptrdiff_t
     std::vector<double> near;
     for (int run = 0; run < 5; ++run) {
         text.InsertFromArray(text.Length(), "x", 0, 1);
-        far.push_back(Microseconds([&] { text.InsertFromArray(0, "x", 0, 1); }));
-        near.push_back(Microseconds([&] { text.InsertFromArray(1, "x", 0, 1); }));
+        far.push_back(MicrosecondsOf([&] { text.InsertFromArray(0, "x", 0, 1); }));
+        near.push_back(MicrosecondsOf([&] { text.InsertFromArray(1, "x", 0, 1); }));
     }
     unsigned sum = 0;
     const ptrdiff_t middle = text.Length() / 2;
-    const double read = Microseconds([&] {
+    const double read = MillisecondsOf([&] {
         for (ptrdiff_t p = middle; p < middle + (64 << 20); ++p)
             sum += static_cast<unsigned char>(text.ValueAt(p));
     });
-    std::printf("%-26s %9.0f %11.1f %11.1f %9.0f %8.2fx %s\n", name, load / 1000.0, Median(far),
-                Median(near), read / 1000.0, double(PeakKb()) * 1024.0 / double(megabytes << 20),
+    std::printf("%-26s %9.0f %11.1f %11.1f %9.0f %8.2fx %s\n", name, load, MedianOf(far),
+                MedianOf(near), read, double(PeakRssKb()) * 1024.0 / double(megabytes << 20),
                 sum ? "" : " ");
     std::fflush(stdout);
 }
